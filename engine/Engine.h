@@ -1,0 +1,15 @@
+#pragma once
+// Everything of the engine core in one include.
+#include "engine/core/AsyncOperation.h"
+#include "engine/core/Behaviour.h"
+#include "engine/core/Events.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Math.h"
+#include "engine/core/Player.h"
+#include "engine/core/Random.h"
+#include "engine/core/Routine.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Signals.h"
+#include "engine/core/Time.h"
+#include "engine/core/Transform.h"

@@ -1,0 +1,5 @@
+#include "player/ContentRegistry.h"
+
+namespace museum {
+void RegisterAllContent() {}
+}  // namespace museum
