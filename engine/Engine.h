@@ -13,3 +13,4 @@
 #include "engine/core/Signals.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
+#include "engine/core/Assets.h"
