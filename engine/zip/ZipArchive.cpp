@@ -413,13 +413,16 @@ bool ZipWriter::AddFile(std::string_view name, std::span<const std::uint8_t> dat
   if (!d.CheckOpen() || !d.CheckName(name)) return false;
   std::string entryName(name);
   // libzip reads the bytes only when the archive is written: hand it a copy that it frees.
-  void* copy = std::malloc(data.empty() ? 1 : data.size());
-  if (!copy) {
-    d.error = fmt::format("cannot add '{}': out of memory", entryName);
-    return false;
+  void* copy = nullptr;
+  if (!data.empty()) {
+    copy = std::malloc(data.size());
+    if (!copy) {
+      d.error = fmt::format("cannot add '{}': out of memory", entryName);
+      return false;
+    }
+    std::memcpy(copy, data.data(), data.size());
   }
-  if (!data.empty()) std::memcpy(copy, data.data(), data.size());
-  zip_source_t* src = zip_source_buffer(d.archive, copy, data.size(), 1);
+  zip_source_t* src = zip_source_buffer(d.archive, copy, data.size(), copy ? 1 : 0);
   if (!src) {
     std::free(copy);
     d.error = fmt::format("cannot add '{}': {}", entryName, d.LastError());
