@@ -1,9 +1,8 @@
 #include "engine/ar/ImageIO.h"
 
+#include <fmt/format.h>
 #include <stb/stb_image.h>
 #include <stb/stb_image_write.h>
-
-#include <fmt/format.h>
 
 #include <cerrno>
 #include <climits>

@@ -25,7 +25,8 @@ constexpr float kBlankStdDev = 1.0f;
 
 constexpr char kMagic[4] = {'E', 'T', 'D', 'F'};
 constexpr std::size_t kFixedHeader = 4 + 2 + 2 + 4 + 4 + 2 + 2 + 2 + 2;
-constexpr std::size_t kPayloadFloats = Fp::kThumbSize * Fp::kThumbSize + Fp::kCells * Fp::kCells * Fp::kDirections;
+constexpr std::size_t kPayloadFloats =
+    Fp::kThumbSize * Fp::kThumbSize + Fp::kCells * Fp::kCells * Fp::kDirections;
 constexpr std::uint16_t kFlagBlank = 1;
 
 void SetError(std::string* error, std::string text) {
@@ -261,8 +262,8 @@ std::optional<TargetData> DecodeTargetData(std::span<const std::uint8_t> bytes, 
   Reader r{bytes, sizeof(kMagic)};
   const std::uint16_t version = r.U16();
   if (version != TargetData::kVersion)
-    return fail(fmt::format("unsupported version {} (this build reads version {})", version,
-                            TargetData::kVersion));
+    return fail(
+        fmt::format("unsupported version {} (this build reads version {})", version, TargetData::kVersion));
   const std::uint16_t flags = r.U16();
   const std::uint32_t width = r.U32();
   const std::uint32_t height = r.U32();
@@ -327,7 +328,8 @@ std::optional<TargetData> ReadTargetData(const std::filesystem::path& path, std:
     SetError(error, fmt::format("target data '{}': cannot open: {}", path.string(), std::strerror(errno)));
     return std::nullopt;
   }
-  const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
+                                        std::istreambuf_iterator<char>());
   if (in.bad()) {
     SetError(error, fmt::format("target data '{}': read failed", path.string()));
     return std::nullopt;

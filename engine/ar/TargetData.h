@@ -17,9 +17,8 @@
 // File layout, little-endian:
 //   "ETDF" | u16 version (1) | u16 flags (bit 0: blank) | u32 picture width | u32 picture height
 //   | u16 thumbnail size (32) | u16 cells per side (4) | u16 directions (8) | u16 name length | name (UTF-8)
-//   | f32 thumbnail[32*32] (row-major) | f32 histogram[4*4*8] (cell-major) | u32 CRC-32 of all bytes before it
-#include "engine/ar/ImageIO.h"
-
+//   | f32 thumbnail[32*32] (row-major) | f32 histogram[4*4*8] (cell-major) | u32 CRC-32 of all bytes before
+//   it
 #include <array>
 #include <cstdint>
 #include <filesystem>
@@ -29,6 +28,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/ar/ImageIO.h"
+
 namespace engine::ar {
 
 struct Fingerprint {
@@ -36,7 +37,7 @@ struct Fingerprint {
   static constexpr int kCells = 4;
   static constexpr int kDirections = 8;
 
-  std::array<float, kThumbSize * kThumbSize> thumb{};           // zero mean, unit variance (or all zero)
+  std::array<float, kThumbSize * kThumbSize> thumb{};            // zero mean, unit variance (or all zero)
   std::array<float, kCells * kCells * kDirections> histogram{};  // unit length (or all zero)
   bool blank = true;
 
@@ -81,7 +82,8 @@ std::vector<std::uint8_t> EncodeTargetData(const TargetData& target, std::string
 std::optional<TargetData> DecodeTargetData(std::span<const std::uint8_t> bytes, std::string* error = nullptr);
 
 // The folder must exist; a partly written file is removed.
-bool WriteTargetData(const TargetData& target, const std::filesystem::path& path, std::string* error = nullptr);
+bool WriteTargetData(const TargetData& target, const std::filesystem::path& path,
+                     std::string* error = nullptr);
 // Errors name the file: "target data 'a.etd': truncated (...)".
 std::optional<TargetData> ReadTargetData(const std::filesystem::path& path, std::string* error = nullptr);
 

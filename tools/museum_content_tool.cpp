@@ -1,0 +1,92 @@
+// museum-content-tool: produces content files at build time.
+//
+//   museum-content-tool picture ID LABEL OUT.png   generate the picture of exhibit ID, captioned LABEL
+//   museum-content-tool etd IN.png NAME OUT.etd     make the target data file NAME from a picture
+//
+// Missing folders of an output path are created. Exit status: 0 done, 1 failed, 2 wrong usage.
+#include <fmt/format.h>
+
+#include <charconv>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <system_error>
+
+#include "engine/ar/ImageIO.h"
+#include "engine/ar/PictureGen.h"
+#include "engine/ar/TargetData.h"
+
+namespace {
+
+namespace ar = engine::ar;
+namespace fs = std::filesystem;
+
+constexpr std::string_view kUsage =
+    "usage:\n"
+    "  museum-content-tool picture ID LABEL OUT.png   generate the picture of exhibit ID, captioned LABEL\n"
+    "  museum-content-tool etd IN.png NAME OUT.etd     make the target data file NAME from a picture\n";
+
+int Fail(std::string_view message) {
+  fmt::print(stderr, "museum-content-tool: {}\n", message);
+  return 1;
+}
+
+int Usage(std::string_view message) {
+  fmt::print(stderr, "museum-content-tool: {}\n{}", message, kUsage);
+  return 2;
+}
+
+bool MakeParent(const fs::path& out, std::string* error) {
+  const fs::path parent = out.parent_path();
+  if (parent.empty()) return true;
+  std::error_code ec;
+  fs::create_directories(parent, ec);
+  if (ec) {
+    *error = fmt::format("cannot create folder '{}': {}", parent.string(), ec.message());
+    return false;
+  }
+  return true;
+}
+
+int Picture(std::string_view idText, std::string_view label, const fs::path& out) {
+  int id = 0;
+  const auto [end, ec] = std::from_chars(idText.data(), idText.data() + idText.size(), id);
+  if (ec != std::errc() || end != idText.data() + idText.size())
+    return Usage(fmt::format("exhibit id '{}' is not an integer", idText));
+  const ar::Image picture = ar::MakeExhibitPicture(id, label);
+  if (!picture.IsValid()) return Fail(fmt::format("could not generate the picture of exhibit {}", id));
+  std::string error;
+  if (!MakeParent(out, &error) || !ar::SavePng(picture, out, &error)) return Fail(error);
+  return 0;
+}
+
+int Etd(const fs::path& in, std::string_view name, const fs::path& out) {
+  std::string error;
+  const auto picture = ar::LoadImageFile(in, &error);
+  if (!picture) return Fail(error);
+  const auto target = ar::MakeTargetData(*picture, name, &error);
+  if (!target) return Fail(fmt::format("'{}': {}", in.string(), error));
+  if (!MakeParent(out, &error) || !ar::WriteTargetData(*target, out, &error)) return Fail(error);
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) return Usage("no command given");
+  const std::string_view command = argv[1];
+  if (command == "-h" || command == "--help" || command == "help") {
+    fmt::print("{}", kUsage);
+    return 0;
+  }
+  if (command == "picture") {
+    if (argc != 5) return Usage("'picture' takes ID LABEL OUT.png");
+    return Picture(argv[2], argv[3], argv[4]);
+  }
+  if (command == "etd") {
+    if (argc != 5) return Usage("'etd' takes IN.png NAME OUT.etd");
+    return Etd(argv[2], argv[3], argv[4]);
+  }
+  return Usage(fmt::format("unknown command '{}'", command));
+}
