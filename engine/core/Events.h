@@ -31,6 +31,11 @@ class EventList {
       if (!e->persistent) e->removed = true;
     Compact();
   }
+  // Drops every listener, scene-bound ones too (a new player starts clean).
+  void Clear() {
+    for (auto& e : entries_) e->removed = true;
+    entries_.clear();
+  }
   int GetPersistentEventCount() const {
     int n = 0;
     for (auto& e : entries_) n += e->persistent && !e->removed;

@@ -27,6 +27,9 @@ Player::Player() {
   Time::s = Time::State{};
   Debug::Clear();
   Signals::Reset();
+  SceneManager::sceneLoaded.Clear();
+  SceneManager::sceneUnloaded.Clear();
+  SceneManager::activeSceneChanged.Clear();
   auto& ps = CreateSceneData("DontDestroyOnLoad", true);
   ps.persistent = true;
   ps.loaded = true;

@@ -1,0 +1,126 @@
+#include "CoreFixture.h"
+
+using namespace engine;
+using namespace coretest;
+
+namespace {
+
+using LifecycleTest = CoreTest;
+
+TEST_F(LifecycleTest, ComponentOnActiveObjectWakesAtOnceAndStartsBeforeFirstUpdate) {
+  auto* go = GameObject::Create("a");
+  auto* p = go->AddComponent<Probe>("a");
+  p->logUpdates = true;
+  EXPECT_EQ(Journal(), (std::vector<std::string>{"a.Awake", "a.OnEnable"}));
+  Frame();
+  EXPECT_EQ(Journal(), (std::vector<std::string>{"a.Awake", "a.OnEnable", "a.Start", "a.Update", "a.LateUpdate"}));
+}
+
+TEST_F(LifecycleTest, InactiveObjectWakesOnlyWhenActivatedAndDisabledComponentStillWakes) {
+  auto* go = GameObject::Create("a");
+  go->SetActive(false);
+  auto* p = go->AddComponent<Probe>("a");
+  auto* q = go->AddComponent<Probe>("b");
+  q->setEnabled(false);
+  Frame();
+  EXPECT_TRUE(Journal().empty());
+  go->SetActive(true);
+  EXPECT_EQ(Journal(), (std::vector<std::string>{"a.Awake", "a.OnEnable", "b.Awake"}));
+  Frame();
+  EXPECT_EQ(Journal().back(), "a.Start");
+  EXPECT_FALSE(q->started());
+  (void)p;
+}
+
+TEST_F(LifecycleTest, DeactivatingParentDisablesChildrenAndReactivatingDoesNotWakeAgain) {
+  auto* parent = GameObject::Create("parent");
+  auto* child = GameObject::Create("child", parent->transform());
+  child->AddComponent<Probe>("c");
+  Journal().clear();
+  parent->SetActive(false);
+  EXPECT_FALSE(child->activeInHierarchy());
+  EXPECT_TRUE(child->activeSelf());
+  parent->SetActive(true);
+  EXPECT_EQ(Journal(), (std::vector<std::string>{"c.OnDisable", "c.OnEnable"}));
+}
+
+class ActivatesOther : public Behaviour {
+ public:
+  Handle<GameObject> other;
+  void Awake() override {
+    Journal().push_back("x.Awake.begin");
+    other->SetActive(true);
+    Journal().push_back("x.Awake.end");
+  }
+};
+
+TEST_F(LifecycleTest, WakingIsSynchronousEvenInsideAnotherWakeUp) {
+  auto* hidden = GameObject::Create("hidden");
+  hidden->SetActive(false);
+  hidden->AddComponent<Probe>("h");
+  auto* host = GameObject::Create("host");
+  host->SetActive(false);
+  host->AddComponent<ActivatesOther>()->other = hidden;
+  host->SetActive(true);
+  EXPECT_EQ(Journal(), (std::vector<std::string>{"x.Awake.begin", "h.Awake", "h.OnEnable", "x.Awake.end"}));
+}
+
+TEST_F(LifecycleTest, EnabledDuringUpdateStartsNextFrameNotBeforeItsFirstUpdate) {
+  auto* go = GameObject::Create("a");
+  auto* late = go->AddComponent<Probe>("late");
+  late->logUpdates = true;
+  late->setEnabled(false);
+  struct Enabler : Behaviour {
+    Handle<Probe> target;
+    bool armed = false;
+    void Update() override {
+      if (armed && target) target->setEnabled(true);
+    }
+  };
+  auto* enabler = go->AddComponent<Enabler>();
+  enabler->target = late;
+  Frame();
+  enabler->armed = true;
+  Journal().clear();
+  Frame();  // Enabler switches it on during this frame's Update
+  EXPECT_EQ(Journal(), (std::vector<std::string>{"late.OnEnable"}));
+  Frame();
+  EXPECT_EQ(Journal(), (std::vector<std::string>{"late.OnEnable", "late.Start", "late.Update", "late.LateUpdate"}));
+}
+
+TEST_F(LifecycleTest, FixedStepRunsEveryTwentyMillisecondsOfScaledTime) {
+  auto* p = GameObject::Create("a")->AddComponent<Probe>("a");
+  p->logFixed = true;
+  Frame();  // starts
+  Journal().clear();
+  player.StepFrames(10, 0.1f);  // one second
+  EXPECT_EQ(std::count(Journal().begin(), Journal().end(), "a.FixedUpdate"), 50);
+  Journal().clear();
+  Time::setTimeScale(0.5f);
+  player.StepFrames(10, 0.1f);
+  EXPECT_EQ(std::count(Journal().begin(), Journal().end(), "a.FixedUpdate"), 25);
+}
+
+TEST_F(LifecycleTest, ExceptionInOneCallbackIsLoggedAndOthersGoOn) {
+  struct Thrower : Behaviour {
+    void Update() override { throw std::runtime_error("boom"); }
+    std::string TypeName() const override { return "Thrower"; }
+  };
+  GameObject::Create("bad")->AddComponent<Thrower>();
+  auto* p = GameObject::Create("good")->AddComponent<Probe>("g");
+  p->logUpdates = true;
+  Frame(2);
+  EXPECT_EQ(std::count(Journal().begin(), Journal().end(), "g.Update"), 2);
+  EXPECT_EQ(Debug::CountOf("Exception in Thrower.Update on 'bad': boom", LogLevel::Error), 2u);
+}
+
+TEST_F(LifecycleTest, TimeAdvancesWithScaleAndFrameCount) {
+  Time::setTimeScale(2.0f);
+  player.StepFrames(3, 0.25f);
+  EXPECT_FLOAT_EQ(Time::time(), 1.5f);
+  EXPECT_FLOAT_EQ(Time::unscaledTime(), 0.75f);
+  EXPECT_FLOAT_EQ(Time::deltaTime(), 0.5f);
+  EXPECT_EQ(Time::frameCount(), 3);
+}
+
+}  // namespace
