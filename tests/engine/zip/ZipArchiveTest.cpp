@@ -107,6 +107,7 @@ struct RoundTripCase {
   int level;
   std::string password;
 };
+void PrintTo(const RoundTripCase& c, std::ostream* os) { *os << "level " << c.level << " password '" << c.password << "'"; }
 
 class ZipRoundTrip : public ZipFiles, public ::testing::WithParamInterface<RoundTripCase> {};
 
@@ -312,6 +313,7 @@ struct PasswordCase {
   const char* label;
   zip_uint16_t method;
 };
+void PrintTo(const PasswordCase& c, std::ostream* os) { *os << c.label; }
 
 class ZipPassword : public ZipFiles, public ::testing::WithParamInterface<PasswordCase> {};
 
