@@ -14,3 +14,4 @@
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/core/Assets.h"
+#include "engine/core/Application.h"
