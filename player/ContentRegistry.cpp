@@ -1,5 +1,9 @@
 #include "player/ContentRegistry.h"
 
 namespace museum {
+
 void RegisterAllContent() {}
+
+std::string FirstScene() { return "Boot"; }
+
 }  // namespace museum

@@ -1,6 +1,10 @@
 #include "engine/core/GameObject.h"
 
+#include <cxxabi.h>
+
 #include <atomic>
+#include <cstdlib>
+#include <typeinfo>
 
 #include "engine/core/Log.h"
 #include "engine/core/Player.h"
@@ -41,8 +45,14 @@ void Component::setName(std::string n) { gameObject_->setName(std::move(n)); }
 const std::string& Component::tag() const { return gameObject_->tag(); }
 bool Component::CompareTag(std::string_view t) const { return gameObject_->CompareTag(t); }
 std::string Component::TypeName() const {
-  // Demangled names are not needed in log lines; the object name says where.
-  return "Component on '" + (gameObject_ ? gameObject_->name() : std::string("?")) + "'";
+  // The class name without namespaces, for log lines and the player's tree.
+  int status = 0;
+  char* d = abi::__cxa_demangle(typeid(*this).name(), nullptr, nullptr, &status);
+  std::string name = status == 0 && d ? d : typeid(*this).name();
+  std::free(d);
+  auto tpl = name.find('<');
+  auto colon = name.rfind("::", tpl == std::string::npos ? std::string::npos : tpl);
+  return colon == std::string::npos ? name : name.substr(colon + 2);
 }
 
 GameObject* GameObject::Create(std::string name, Transform* parent, bool rect) {
