@@ -17,9 +17,7 @@ Hooks MakeHooks() {
       error = "no picture file '" + picture + "'";
       return false;
     }
-    // A picture the camera already sees is no change, and no failure either.
-    if (!engine::device::CameraFeed::SetPicture(std::filesystem::path(picture)) &&
-        !engine::device::CameraFeed::Current()) {
+    if (!engine::device::CameraFeed::SetPicture(std::filesystem::path(picture))) {
       error = "cannot read picture '" + picture + "'";
       return false;
     }
