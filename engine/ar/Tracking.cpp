@@ -75,7 +75,9 @@ struct ARWorker::State {
   std::condition_variable wake;
   std::deque<std::function<void()>> queue;
   bool disposed = false;
+  std::mutex joinMutex;  // two threads disposing at once join once
   std::thread thread;
+  std::thread::id id;
 
   void Run() {
     for (;;) {
@@ -93,13 +95,23 @@ struct ARWorker::State {
   }
 };
 
-ARWorker::ARWorker(std::string name) : s_(std::make_unique<State>()) {
+ARWorker::ARWorker(std::string name) : s_(std::make_shared<State>()) {
   s_->name = std::move(name);
   gLiveWorkers.fetch_add(1);
-  s_->thread = std::thread([st = s_.get()] { st->Run(); });
+  std::lock_guard lock(s_->joinMutex);
+  s_->thread = std::thread([st = s_] { st->Run(); });  // the thread keeps the state alive
+  s_->id = s_->thread.get_id();
 }
 
-ARWorker::~ARWorker() { Dispose(); }
+ARWorker::~ARWorker() {
+  if (std::this_thread::get_id() == s_->id) {
+    // Destroyed by one of its own jobs: it cannot join itself; it ends after this job on its own.
+    Stop();
+    s_->thread.detach();
+    return;
+  }
+  Dispose();
+}
 
 bool ARWorker::Post(std::function<void()> job) {
   {
@@ -111,7 +123,7 @@ bool ARWorker::Post(std::function<void()> job) {
   return true;
 }
 
-void ARWorker::Dispose() {
+void ARWorker::Stop() {
   std::deque<std::function<void()>> dropped;  // their captures die outside the lock
   {
     std::lock_guard lock(s_->mutex);
@@ -119,18 +131,14 @@ void ARWorker::Dispose() {
     dropped.swap(s_->queue);
   }
   s_->wake.notify_all();
-  if (s_->thread.joinable()) {
-    if (s_->thread.get_id() == std::this_thread::get_id()) {
-      // Disposed by one of its own jobs: it ends after this job; it cannot join itself.
-      s_->thread.detach();
-      (void)s_.release();  // the thread still uses the state; it is left to it
-      s_ = std::make_unique<State>();
-      s_->disposed = true;
-      s_->name = "disposed";
-    } else {
-      s_->thread.join();
-    }
-  }
+}
+
+void ARWorker::Dispose() {
+  Stop();
+  // From one of its own jobs the thread ends after the job, and the owner joins it later.
+  if (std::this_thread::get_id() == s_->id) return;
+  std::lock_guard lock(s_->joinMutex);
+  if (s_->thread.joinable()) s_->thread.join();
 }
 
 bool ARWorker::disposed() const {

@@ -44,7 +44,8 @@ class ImageTracker;
 class ImageTargetController;
 
 // A worker thread with a job queue. Dispose() stops it: the job running finishes, queued jobs are dropped,
-// the thread is joined; later jobs are dropped. The destructor disposes.
+// the thread is joined; later jobs are dropped. The destructor disposes. Called from one of its own jobs,
+// Dispose only stops it (a thread cannot join itself): the thread ends after that job.
 class ARWorker {
  public:
   explicit ARWorker(std::string name);
@@ -62,8 +63,9 @@ class ARWorker {
   static int LiveCount();
 
  private:
+  void Stop();
   struct State;
-  std::unique_ptr<State> s_;
+  std::shared_ptr<State> s_;
 };
 
 // Where the camera picture would be drawn behind the scene. Nothing is drawn; it only knows whether it was

@@ -355,17 +355,15 @@ TEST(TrackerWorker, DisposeJoinsAfterTheRunningJobAndDropsTheQueue) {
   }
   EXPECT_EQ(ran.load(), 1);
 
-  // A job may dispose its own worker; the owner's destructor then has nothing to join.
+  // A job may dispose its own worker: the worker ends after that job and takes no more.
   auto self = std::make_unique<ARWorker>("self");
   std::atomic<bool> done{false};
   self->Post([&] {
     self->Dispose();
-    done = true;
+    done = self->disposed() && !self->Post([] {});
   });
   while (!done) std::this_thread::yield();
-  self.reset();
-  for (int i = 0; i < 100 && ARWorker::LiveCount() != 0; ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  self.reset();  // joins
   EXPECT_EQ(ARWorker::LiveCount(), 0);
 }
 
