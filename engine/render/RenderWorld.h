@@ -1,0 +1,39 @@
+#pragma once
+// Render state that belongs to the current player (internal to engine/render).
+#include <string>
+#include <vector>
+
+#include "engine/core/Object.h"
+#include "engine/render/Camera.h"
+#include "engine/render/FrameBuffer.h"
+#include "engine/render/Textures.h"
+
+namespace engine::render_detail {
+
+struct LayerEntry {
+  int id;
+  int order;
+  ScreenPainter::Layer fn;
+};
+
+struct RenderWorld {
+  std::vector<Handle<Camera>> cameras;  // enabled cameras, in enable order
+  Handle<Camera> painting;              // camera whose background is being painted
+  FrameBuffer frame;
+  bool painted = false;
+  std::vector<LayerEntry> layers;
+  int nextLayer = 0;
+  std::vector<std::string> pendingCaptures;
+  std::vector<std::shared_ptr<RenderTexture>> pool;  // released temporaries
+  std::vector<std::weak_ptr<RenderTexture>> lent;     // temporaries in use
+  RenderTexture::PoolStats stats;
+};
+
+// Paints the frame buffer as the render step does.
+void PaintFrameNow();
+
+// The state of the current player; the first call with a new player registers the render step and the
+// reset at its shutdown.
+RenderWorld& World();
+
+}  // namespace engine::render_detail
