@@ -3,6 +3,10 @@
 #include <filesystem>
 
 #include "engine/device/CameraFeed.h"
+#include "engine/input/Input.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/RectTransformUtility.h"
+#include "engine/ui/Text.h"
 
 namespace museum {
 
@@ -22,6 +26,38 @@ Hooks MakeHooks() {
       return false;
     }
     return true;
+  };
+  using engine::InputInjector;
+  h.pointerDown = [](engine::Vector2 p) { InputInjector::PointerDown(p.x, p.y); };
+  h.pointerMove = [](engine::Vector2 p) { InputInjector::PointerMove(p.x, p.y); };
+  h.pointerUp = [](engine::Vector2 p) { InputInjector::PointerUp(p.x, p.y); };
+  h.key = [](const std::string& name, bool down, std::string&) {
+    if (down) InputInjector::KeyDown(name);
+    else InputInjector::KeyUp(name);
+    return true;
+  };
+  h.tilt = [](engine::Vector3 euler) {
+    // The device turned by these angles from lying face up: the attitude turns, and gravity with it.
+    engine::Quaternion q = engine::QuaternionEuler(euler);
+    InputInjector::SetGyroAttitude(q);
+    InputInjector::SetGravity(glm::inverse(q) * engine::Vector3(0, 0, -1));
+  };
+  h.screenPoint = [](engine::GameObject* go) -> std::optional<engine::Vector2> {
+    std::size_t before = engine::Debug::Count();
+    engine::Vector2 p = engine::UiProbe::ScreenCenter(go);
+    if (engine::Debug::FindFrom(before, "", engine::LogLevel::Error) != engine::Debug::npos) return std::nullopt;
+    return p;
+  };
+  h.hitAt = [](engine::Vector2 p) -> engine::GameObject* {
+    auto* es = engine::EventSystem::Current();
+    if (!es) return nullptr;
+    auto hits = es->RaycastAll(p);
+    return hits.empty() ? nullptr : hits.front().gameObject.get();
+  };
+  h.textOf = [](engine::GameObject* go) -> std::optional<std::string> {
+    if (auto* t = go->GetComponent<engine::Text>()) return t->text();
+    if (auto* t = go->GetComponent<engine::TextMeshLabel>()) return t->text();
+    return std::nullopt;
   };
   return h;
 }
