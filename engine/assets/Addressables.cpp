@@ -286,11 +286,16 @@ struct DownloadJob {
     frame = Time::frameCount();
     if (!started) Start();
     if (!error.empty()) return;
-    if (auto n = TakeBudget(total - done); n > 0) {
-      std::vector<char> buffer(static_cast<std::size_t>(n));
-      if (!in.read(buffer.data(), n)) return Fail(fmt::format("'{}' ended early while downloading", entry.file));
-      if (!out.write(buffer.data(), n)) return Fail(fmt::format("cannot write '{}' in the cache", part.string()));
-      done += n;
+    constexpr std::int64_t kChunk = 1 << 20;  // a fast link moves a large file in pieces, not in one buffer
+    std::vector<char> buffer;
+    for (auto n = TakeBudget(total - done); n > 0;) {
+      auto piece = std::min(n, kChunk);
+      buffer.resize(static_cast<std::size_t>(piece));
+      if (!in.read(buffer.data(), piece))
+        return Fail(fmt::format("'{}' ended early while downloading", entry.file));
+      if (!out.write(buffer.data(), piece)) return Fail(fmt::format("cannot write '{}' in the cache", part.string()));
+      done += piece;
+      n -= piece;
     }
     if (done < total) return;
     in.close();
