@@ -52,7 +52,9 @@ class AudioSource : public Behaviour {
 
   // The last n output samples of `channel` (volume and mute applied), oldest first; zeros when silent.
   void GetOutputData(float* out, int n, int channel) const;
-  void GetOutputData(std::vector<float>& out, int channel) const { GetOutputData(out.data(), int(out.size()), channel); }
+  void GetOutputData(std::vector<float>& out, int channel) const {
+    GetOutputData(out.data(), int(out.size()), channel);
+  }
   // n magnitude bins (n a power of two, 64 to 8192) over 0 .. outputSampleRate / 2 of that output.
   void GetSpectrumData(float* out, int n, int channel, FFTWindow window) const;
   void GetSpectrumData(std::vector<float>& out, int channel, FFTWindow window) const {
@@ -99,7 +101,9 @@ class AudioListener : public Behaviour {
   static void setPause(bool p);
 
   static void GetOutputData(float* out, int n, int channel);
-  static void GetOutputData(std::vector<float>& out, int channel) { GetOutputData(out.data(), int(out.size()), channel); }
+  static void GetOutputData(std::vector<float>& out, int channel) {
+    GetOutputData(out.data(), int(out.size()), channel);
+  }
   static void GetSpectrumData(float* out, int n, int channel, FFTWindow window);
   static void GetSpectrumData(std::vector<float>& out, int channel, FFTWindow window) {
     GetSpectrumData(out.data(), int(out.size()), channel, window);

@@ -264,7 +264,8 @@ TEST_F(AnimatorTest, ClipEventsFireOncePerCrossingToListenersAndReceivers) {
   clip->AddEvent(0.5f, "Step", "left", 1);
   auto* sink = go->AddComponent<EventSink>();
   std::vector<std::string> heard;
-  anim->onAnimationEvent.AddListener([&](const AnimationEvent& e) { heard.push_back(e.functionName + "/" + e.clipName); });
+  anim->onAnimationEvent.AddListener(
+      [&](const AnimationEvent& e) { heard.push_back(e.functionName + "/" + e.clipName); });
 
   Frames(2);  // 0 .. 0.5 s: the start event and the one at 0.5
   EXPECT_EQ(sink->got, (std::vector<std::string>{"Begin::1@Idle", "Step:left:1@Idle"}));

@@ -18,7 +18,8 @@ class SeqPlayerTest : public AnimTest {
     seq = go->AddComponent<SequencePlayer>();
     seq->duration = 2.0;
     seq->playOnAwake = false;
-    for (double t : {0.0, 1.0, 2.0}) seq->AddMarker(t, [this, t] { journal.push_back("mark " + std::to_string(int(t))); });
+    for (double t : {0.0, 1.0, 2.0})
+      seq->AddMarker(t, [this, t] { journal.push_back("mark " + std::to_string(int(t))); });
     seq->AddTrack("pose", [this](double t) { applied.push_back(t); });
     seq->stopped.AddListener([this](SequencePlayer*) { journal.push_back("stopped"); });
     seq->played.AddListener([this](SequencePlayer*) { journal.push_back("played"); });
