@@ -55,8 +55,9 @@ Vector2 ScrollRect::CalculateOffset(Vector2 delta) const {
   }
   if (vertical_) {
     float minOffset = viewBounds_.min.y - mn.y, maxOffset = viewBounds_.max.y - mx.y;
-    if (maxOffset < -0.001f) offset.y = maxOffset;
-    else if (minOffset > 0.001f) offset.y = minOffset;
+    // The top edge wins when the content is too short to fill the view.
+    if (maxOffset > 0.001f) offset.y = maxOffset;
+    else if (minOffset < -0.001f) offset.y = minOffset;
   }
   return offset;
 }
