@@ -62,9 +62,10 @@ bool SequenceCore::InsertTween(double at, const std::shared_ptr<Core>& t, bool p
   duration = float(std::max(double(duration), at + len));
   lastTweenStart = at;
   if (t->hasOwner) targets_.push_back(t->owner);
-  if (t->hasTarget) targets_.push_back(t->target);
+  if (t->hasTarget && !t->targetIsOwner) targets_.push_back(t->target);
   if (auto* s = dynamic_cast<SequenceCore*>(t.get()))
     targets_.insert(targets_.end(), s->targets_.begin(), s->targets_.end());
+  hasExtraTargets = !targets_.empty();
   return true;
 }
 
@@ -102,7 +103,7 @@ void SequenceCore::Render(long long, double from, double to, bool, bool fresh, b
       if (!it.tween) {
         bool crossed = fresh ? it.start >= a - kEps : it.start > a + kEps;
         if (crossed && cb) {
-          Fire(it.callback, "sequence callback");
+          FireCallback(it.callback, "sequence callback");
           if (stopped()) return;
         }
         continue;
@@ -121,7 +122,7 @@ void SequenceCore::Render(long long, double from, double to, bool, bool fresh, b
       if (!it.tween) {
         bool crossed = fresh ? it.start <= a + kEps : it.start < a - kEps;
         if (crossed && it.start >= b - kEps && cb) {
-          Fire(it.callback, "sequence callback");
+          FireCallback(it.callback, "sequence callback");
           if (stopped()) return;
         }
         continue;
@@ -157,6 +158,7 @@ void SequenceCore::KillNested(bool runOnKill) {
 }
 
 void SequenceCore::Release() {
+  hasExtraTargets = false;
   Core::Release();
   auto items = std::move(items_);
   items_.clear();

@@ -130,13 +130,13 @@ void InitDefaults(Core& core, bool isSequence) {
 
 std::string Core::Describe() const {
   std::string s = Kind();
-  if (hasId) s += " id '" + id.ToString() + "'";
+  if (hasId && extras) s += " id '" + extras->id.ToString() + "'";
   const Object* t = hasTarget ? target.get() : (hasOwner ? owner.get() : nullptr);
   if (hasTarget || hasOwner) s += ", target " + DescribeTarget(t);
   return s;
 }
 
-void Core::Fire(Callback& slot, const char* what) {
+void Core::FireCallback(Callback& slot, const char* what) {
   if (!slot) return;
   // Moved out while it runs so that the callback may replace itself; put back unless it did.
   Callback local = std::move(slot);
@@ -146,9 +146,9 @@ void Core::Fire(Callback& slot, const char* what) {
 }
 
 float Core::EaseAt(float fraction) const {
-  if (ease == Ease::Custom && customEase) {
+  if (ease == Ease::Custom && extras && extras->customEase) {
     float r = fraction;
-    Guarded([&] { return "tween custom ease (" + Describe() + ")"; }, [&] { r = customEase(fraction); });
+    Guarded([&] { return "tween custom ease (" + Describe() + ")"; }, [&] { r = extras->customEase(fraction); });
     return r;
   }
   return Evaluate(ease, fraction, overshoot, period);
@@ -160,6 +160,18 @@ void Core::Tick(double dt) {
     return;
   }
   if (!playing || complete) return;
+  if (fast) {
+    // Inside a loop with nothing to start, finish or announce but OnUpdate.
+    const double to = total + dt;
+    if (to < loopEnd - kEps) {
+      const double a = total - loopStart, b = to - loopStart, D = duration;
+      total = to;
+      if (backward) Render(loop, D - a, D - b, true, false, true);
+      else Render(loop, a, b, false, false, true);
+      if (fast && !killed) Fire(&Extras::onUpdate, "OnUpdate");
+      return;
+    }
+  }
   if (!delayDone) {
     delayElapsed += dt;
     if (delayElapsed < double(delay) - kEps) return;
@@ -170,6 +182,7 @@ void Core::Tick(double dt) {
 }
 
 void Core::MoveTo(double to, bool cb, bool completeCb) {
+  fast = false;
   if (killed) return;
   const int g = gen;
   if (!startedUp) {
@@ -179,12 +192,12 @@ void Core::MoveTo(double to, bool cb, bool completeCb) {
   }
   if (cb && !startFired) {
     startFired = true;
-    Fire(onStart, "OnStart");
+    Fire(&Extras::onStart, "OnStart");
     if (killed || g != gen) return;
   }
   if (cb && playPending) {
     playPending = false;
-    Fire(onPlay, "OnPlay");
+    Fire(&Extras::onPlay, "OnPlay");
     if (killed || g != gen) return;
   }
 
@@ -263,24 +276,42 @@ void Core::MoveTo(double to, bool cb, bool completeCb) {
   }
 
   if (cb) {
-    Fire(onUpdate, "OnUpdate");
+    Fire(&Extras::onUpdate, "OnUpdate");
     if (killed || g != gen) return;
     for (long long s = 0; s < steps; ++s) {
-      Fire(onStepComplete, "OnStepComplete");
+      Fire(&Extras::onStepComplete, "OnStepComplete");
       if (killed || g != gen) return;
     }
   }
   if (!endless && total >= full && !complete) {
     complete = true;
     if (completeCb) {
-      Fire(onComplete, "OnComplete");
+      Fire(&Extras::onComplete, "OnComplete");
       if (killed || g != gen) return;
     }
     if (autoKill && !parent) DoKill(true);
+    return;
   }
+  ArmFastPath();
+}
+
+void Core::ArmFastPath() {
+  fast = false;
+  const double D = duration;
+  if (killed || complete || D <= 0 || !startFired || playPending || !delayDone || fresh) return;
+  long long k = static_cast<long long>(std::floor(total / D));
+  double p = total - double(k) * D;
+  if (p <= 1e-9 || p >= D - kEps) return;  // at a boundary: the next move crosses it the long way
+  if (!infinite() && k >= loops) return;
+  loop = k;
+  loopStart = double(k) * D;
+  loopEnd = loopStart + D;
+  backward = loopType == LoopType::Yoyo && (k % 2 == 1);
+  fast = true;
 }
 
 void Core::ResetToStart() {
+  fast = false;
   ResetTimeline();
   total = 0;
   fresh = true;
@@ -291,14 +322,13 @@ void Core::ResetToStart() {
 void Core::DoKill(bool runOnKill) {
   if (killed) return;
   killed = true;
-  ++gen;
+  Invalidate();
   KillNested(runOnKill);
-  if (runOnKill) Fire(onKill, "OnKill");
+  if (runOnKill) Fire(&Extras::onKill, "OnKill");
 }
 
 void Core::Release() {
-  onStart = onPlay = onUpdate = onStepComplete = onComplete = onKill = nullptr;
-  customEase = nullptr;
+  extras.reset();
 }
 
 // --- TweenerCore ---
@@ -357,6 +387,7 @@ void TweenHandle<Self>::Play() {
   if (!Controllable("Play") || core_->playing) return;
   core_->playing = true;
   core_->playPending = true;
+  core_->fast = false;
 }
 
 template <class Self>
@@ -370,7 +401,7 @@ template <class Self>
 void TweenHandle<Self>::Rewind(bool includeDelay) {
   if (!Controllable("Rewind")) return;
   auto& c = *core_;
-  ++c.gen;
+  c.Invalidate();
   if (c.startedUp) c.ResetToStart();
   else c.startFired = false;
   c.playing = false;
@@ -393,7 +424,7 @@ template <class Self>
 void TweenHandle<Self>::Goto(float seconds, bool andPlay) {
   if (!Controllable("Goto")) return;
   auto keep = core_;
-  ++keep->gen;
+  keep->Invalidate();
   keep->delayDone = true;
   keep->playing = andPlay;
   if (andPlay) keep->playPending = true;
@@ -409,7 +440,7 @@ void TweenHandle<Self>::Complete(bool withCallbacks) {
     Debug::LogWarning("Complete ignored: the tween loops endlessly (" + keep->Describe() + ")");
     return;
   }
-  ++keep->gen;
+  keep->Invalidate();
   keep->delayDone = true;
   keep->MoveTo(keep->FullDuration(), withCallbacks, true);
 }
@@ -419,7 +450,7 @@ void TweenHandle<Self>::Kill(bool complete) {
   if (!Controllable("Kill")) return;
   auto keep = core_;
   if (complete && !keep->complete && !keep->infinite()) {
-    ++keep->gen;
+    keep->Invalidate();
     keep->delayDone = true;
     keep->MoveTo(keep->FullDuration(), false, true);
     if (keep->killed) return;  // auto-kill already did it
@@ -482,6 +513,7 @@ Tweener Adopt(std::shared_ptr<detail::TweenerCore> core, float duration, Object*
     core->hasOwner = true;
     core->target.reset(owner);
     core->hasTarget = true;
+    core->targetIsOwner = true;
   }
   if (!detail::Register(core)) return {};
   return Tweener(std::move(core));
@@ -523,7 +555,7 @@ int Kill(Object* target, bool complete) {
 }
 
 int Kill(const TweenId& id, bool complete) {
-  return Manager::Get().KillWhere([&id](const detail::Core& c) { return c.hasId && c.id == id; }, complete);
+  return Manager::Get().KillWhere([&id](const detail::Core& c) { return c.hasId && c.extras && c.extras->id == id; }, complete);
 }
 
 int KillAll(Object* target) { return Kill(target, false); }

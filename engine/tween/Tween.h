@@ -82,7 +82,7 @@ class TweenHandle {
   Self& SetEase(EaseFunction curve) {
     if (Core() && curve) {
       core_->ease = Ease::Custom;
-      core_->customEase = std::move(curve);
+      core_->X().customEase = std::move(curve);
     }
     return self();
   }
@@ -106,7 +106,7 @@ class TweenHandle {
   }
   Self& SetId(TweenId id) {
     if (Core()) {
-      core_->id = std::move(id);
+      core_->X().id = std::move(id);
       core_->hasId = true;
     }
     return self();
@@ -121,6 +121,7 @@ class TweenHandle {
     if (Core()) {
       core_->target.reset(obj);
       core_->hasTarget = obj != nullptr;
+      core_->targetIsOwner = false;
     }
     return self();
   }
@@ -135,12 +136,12 @@ class TweenHandle {
     return self();
   }
 
-  Self& OnStart(std::function<void()> f) { return Cb(&detail::Core::onStart, std::move(f)); }
-  Self& OnPlay(std::function<void()> f) { return Cb(&detail::Core::onPlay, std::move(f)); }
-  Self& OnUpdate(std::function<void()> f) { return Cb(&detail::Core::onUpdate, std::move(f)); }
-  Self& OnStepComplete(std::function<void()> f) { return Cb(&detail::Core::onStepComplete, std::move(f)); }
-  Self& OnComplete(std::function<void()> f) { return Cb(&detail::Core::onComplete, std::move(f)); }
-  Self& OnKill(std::function<void()> f) { return Cb(&detail::Core::onKill, std::move(f)); }
+  Self& OnStart(std::function<void()> f) { return Cb(&detail::Extras::onStart, std::move(f)); }
+  Self& OnPlay(std::function<void()> f) { return Cb(&detail::Extras::onPlay, std::move(f)); }
+  Self& OnUpdate(std::function<void()> f) { return Cb(&detail::Extras::onUpdate, std::move(f)); }
+  Self& OnStepComplete(std::function<void()> f) { return Cb(&detail::Extras::onStepComplete, std::move(f)); }
+  Self& OnComplete(std::function<void()> f) { return Cb(&detail::Extras::onComplete, std::move(f)); }
+  Self& OnKill(std::function<void()> f) { return Cb(&detail::Extras::onKill, std::move(f)); }
 
   // --- control ---
   void Pause();
@@ -177,13 +178,13 @@ class TweenHandle {
       return self();
     }
     core_->ease = e == Ease::Unset ? DefaultEase() : e;
-    core_->customEase = nullptr;
+    if (core_->extras) core_->extras->customEase = nullptr;
     if (s) core_->overshoot = *s;
     if (p) core_->period = *p;
     return self();
   }
-  Self& Cb(detail::Callback detail::Core::*slot, std::function<void()> f) {
-    if (Core()) (*core_).*slot = std::move(f);
+  Self& Cb(detail::CallbackSlot slot, std::function<void()> f) {
+    if (Core()) core_->X().*slot = std::move(f);
     return self();
   }
   std::shared_ptr<detail::Core> core_;

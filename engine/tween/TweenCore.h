@@ -43,54 +43,78 @@ inline constexpr double kInf = std::numeric_limits<double>::infinity();
 
 class SequenceCore;
 
+// Rarely used parts of a tween, allocated on first use (keeps the per-frame data compact).
+struct Extras {
+  Callback onStart, onPlay, onUpdate, onStepComplete, onComplete, onKill;
+  EaseFunction customEase;
+  TweenId id;
+};
+using CallbackSlot = Callback Extras::*;
+
 // One tween or sequence. Times are seconds; `total` is the playhead over all loops, the delay excluded.
+// Fields read every frame come first.
 class Core {
  public:
   virtual ~Core() = default;
 
-  // --- configuration ---
+  // --- per-frame state ---
+  double total = 0;
+  double loopStart = 0, loopEnd = 0;  // bounds of the current loop, valid while `fast`
+  long long loop = 0;                 // index of the current loop, valid while `fast`
   float duration = 0;  // one loop; for a speed-based tween the speed until it starts up
-  float delay = 0;
-  int loops = 1;  // -1 endless
-  LoopType loopType = LoopType::Restart;
   Ease ease = Ease::OutQuad;
   float overshoot = kDefaultOvershoot;
   float period = kDefaultPeriod;
-  EaseFunction customEase;
-  bool autoKill = true;
-  bool ignoreTimeScale = false;
-  bool relative = false;
-  bool speedBased = false;
-  bool hasId = false;
-  TweenId id;
-  // The object this tween writes to (shortcuts, To with a target): it must be alive for every write.
-  Handle<Object> owner;
-  bool hasOwner = false;
-  // The object the tween is filed under for Kill(target); the owner unless SetTarget chose another.
-  Handle<Object> target;
-  bool hasTarget = false;
-  Callback onStart, onPlay, onUpdate, onStepComplete, onComplete, onKill;
-
-  // --- state ---
-  SequenceCore* parent = nullptr;  // set when nested: the sequence drives it, it never runs on its own
+  int loops = 1;  // -1 endless
+  LoopType loopType = LoopType::Restart;
+  bool fast = false;      // inside a loop, nothing pending: a frame only renders and runs OnUpdate
+  bool backward = false;  // the current loop plays backward (yoyo), valid while `fast`
   bool killed = false;
   bool playing = true;
   bool complete = false;
+  bool ignoreTimeScale = false;
+  bool hasOwner = false;
+  bool hasTarget = false;
+  bool targetIsOwner = false;
+  bool hasExtraTargets = false;  // sequences: the objects of their items
+  // The object this tween writes to (shortcuts, To with a target): it must be alive for every write.
+  Handle<Object> owner;
+  // The object the tween is filed under for Kill(target); the owner unless SetTarget chose another.
+  Handle<Object> target;
+  SequenceCore* parent = nullptr;  // set when nested: the sequence drives it, it never runs on its own
+  std::unique_ptr<Extras> extras;
+
+  // --- configuration and state of the start and the end ---
+  float delay = 0;
+  bool autoKill = true;
+  bool relative = false;
+  bool speedBased = false;
+  bool hasId = false;
   bool startedUp = false;   // start values read
   bool delayDone = false;
   bool fresh = true;        // the next pass starts at time 0 and includes it
   bool startFired = false;  // OnStart ran since the last rewind
   bool playPending = true;  // OnPlay runs at the next move
-  double total = 0;
   double delayElapsed = 0;
   int gen = 0;  // bumped by every control call; a move in progress stops when it changes under it
+
+  Extras& X() {
+    if (!extras) extras = std::make_unique<Extras>();
+    return *extras;
+  }
+  // A control call from outside the frame loop: any move in progress stops, the fast path is re-armed by
+  // the next full move.
+  void Invalidate() {
+    ++gen;
+    fast = false;
+  }
 
   bool infinite() const { return loops < 0; }
   double FullDuration() const { return infinite() ? kInf : double(duration) * (loops < 1 ? 1 : loops); }
   bool TargetsAlive() const {
     if (hasOwner && !owner.get()) return false;
-    if (hasTarget && !target.get()) return false;
-    return ExtraTargetsAlive();
+    if (hasTarget && !targetIsOwner && !target.get()) return false;
+    return !hasExtraTargets || ExtraTargetsAlive();
   }
   Object* targetObject() const { return hasTarget ? target.get() : nullptr; }
 
@@ -100,6 +124,8 @@ class Core {
   // OnStepComplete, nested and inserted callbacks); `completeCb`: OnComplete when the end is reached.
   // A move backward is a silent jump.
   void MoveTo(double to, bool cb, bool completeCb);
+  // Sets `fast` when the playhead is strictly inside a loop and nothing but OnUpdate is pending.
+  void ArmFastPath();
   // Back to time 0 with start values applied; OnStart will run again.
   void ResetToStart();
   // Kill: marks killed; `runOnKill` runs the OnKill callbacks (nested ones first).
@@ -107,7 +133,11 @@ class Core {
   // Drops callbacks and children (breaks reference cycles through captured handles).
   virtual void Release();
 
-  void Fire(Callback& cb, const char* what);
+  void Fire(CallbackSlot slot, const char* what) {
+    if (extras && (*extras).*slot) FireCallback((*extras).*slot, what);
+  }
+  void FireCallback(Callback& cb, const char* what);
+  bool Has(CallbackSlot slot) const { return extras && (*extras).*slot; }
   std::string Describe() const;
   float EaseAt(float fraction) const;
 
