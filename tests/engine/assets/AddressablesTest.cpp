@@ -124,6 +124,31 @@ TEST_F(CatalogueLoadTest, LoadsEveryKindByKeyOnALaterFrame) {
   EXPECT_EQ(Debug::CountOf("", LogLevel::Error), 0u);
 }
 
+// The boot flow waits for its loads inside routines.
+class VersionReader : public Behaviour {
+ public:
+  std::string text;
+  int framesWaited = -1;
+  void Start() override { StartCoroutine(Read()); }
+  Routine Read() {
+    auto start = Time::frameCount();
+    auto h = Addressables::LoadAssetAsync<TextAsset>("Version");
+    co_await h;
+    framesWaited = static_cast<int>(Time::frameCount() - start);
+    text = h.Result() ? h.Result()->text : "(failed)";
+  }
+  std::string TypeName() const override { return "VersionReader"; }
+};
+
+TEST_F(CatalogueLoadTest, RoutineAwaitsALoadUntilItsDownloadIsDone) {
+  Manifest({FileEntry("Version", "text", "v.txt", std::string(500, '7'))});
+  Addressables::SetBandwidth(6000);  // 100 bytes per frame
+  Handle<VersionReader> reader = GameObject::Create("Boot")->AddComponent<VersionReader>();
+  ASSERT_TRUE(player->StepUntil([&] { return !reader->text.empty(); }, 2));
+  EXPECT_EQ(reader->text, std::string(500, '7'));
+  EXPECT_GE(reader->framesWaited, 5);
+}
+
 TEST_F(CatalogueLoadTest, LabelsUnionCallsBackOncePerAssetInManifestOrder) {
   Manifest({FileEntry("a", "text", "a.txt", "A", {"StartScreen"}),
             FileEntry("b", "text", "b.txt", "B", {"Common"}),
