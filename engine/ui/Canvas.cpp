@@ -15,7 +15,19 @@ CameraHooks& Hooks() {
   static CameraHooks h;
   return h;
 }
+
+std::vector<Handle<Canvas>>& Registry() {
+  static std::vector<Handle<Canvas>> r;
+  return r;
+}
 }  // namespace
+
+std::vector<Canvas*> Canvas::EnabledCanvases() {
+  std::vector<Canvas*> out;
+  for (auto& h : Registry())
+    if (auto* c = h.get(); c && c->isActiveAndEnabled()) out.push_back(c);
+  return out;
+}
 
 // Camera hooks are wiring by the rendering layer, not world state: they outlive a player.
 void Canvas::SetCameraHooks(CameraHooks hooks) { Hooks() = std::move(hooks); }
@@ -92,8 +104,7 @@ void Canvas::Refresh() {
 }
 
 void Canvas::ForceUpdateCanvases() {
-  for (auto* c : FindObjectsOfType<Canvas>())
-    if (c->enabled()) c->Refresh();
+  for (auto* c : EnabledCanvases()) c->Refresh();
 }
 
 void Canvas::Awake() {
@@ -103,7 +114,18 @@ void Canvas::Awake() {
   Refresh();
 }
 
-void Canvas::OnEnable() { Refresh(); }
+void Canvas::OnEnable() {
+  static int key;
+  detail::OnUiShutdown(&key, [] { Registry().clear(); });
+  auto& r = Registry();
+  std::erase_if(r, [this](auto& h) { return !h || h.get() == this; });
+  r.emplace_back(this);
+  Refresh();
+}
+
+void Canvas::OnDisable() {
+  std::erase_if(Registry(), [this](auto& h) { return !h || h.get() == this; });
+}
 
 float CanvasScaler::ComputeScaleFactor() const {
   if (uiScaleMode == ScaleMode::ConstantPixelSize || referenceResolution.x <= 0 || referenceResolution.y <= 0)

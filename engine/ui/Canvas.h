@@ -4,6 +4,7 @@
 // camera mode the canvas stands planeDistance in front of its camera, filling the view. Cameras belong to
 // the rendering layer, which plugs its projection in through Canvas::SetCameraHooks.
 #include <functional>
+#include <vector>
 
 #include "engine/core/Behaviour.h"
 #include "engine/core/Math.h"
@@ -57,8 +58,12 @@ class Canvas : public Behaviour {
   static void SetCameraHooks(CameraHooks hooks);
   static const CameraHooks& cameraHooks();
 
+  // Enabled canvases in the world, in the order they were enabled.
+  static std::vector<Canvas*> EnabledCanvases();
+
   void Awake() override;
   void OnEnable() override;
+  void OnDisable() override;
   std::string TypeName() const override { return "Canvas"; }
 
  private:

@@ -27,8 +27,8 @@ WorldRaycaster& WorldCaster() {
 }
 
 void UiStep() {
-  for (auto* c : FindObjectsOfType<Canvas>())
-    if (c->enabled() && c->isRootCanvas()) c->Refresh();
+  for (auto* c : Canvas::EnabledCanvases())
+    if (c->isRootCanvas()) c->Refresh();
   if (auto* es = EventSystem::Current(); es && es->enabled()) es->Process();
 }
 
@@ -66,13 +66,30 @@ void Collect(GameObject* go, Batch* current, std::vector<std::unique_ptr<Batch>>
   for (auto& child : go->children()) Collect(child.get(), b, out);
 }
 
+// Hierarchy position of an object: its scene's load order, then sibling indices from the root down.
+std::vector<int> HierarchyKey(GameObject* go, const std::vector<int>& sceneOrder) {
+  std::vector<int> key;
+  for (GameObject* g = go; g; g = g->parent()) key.push_back(g->transform()->GetSiblingIndex());
+  int handle = go->scene().handle();
+  auto it = std::find(sceneOrder.begin(), sceneOrder.end(), handle);
+  key.push_back(static_cast<int>(it - sceneOrder.begin()));
+  std::reverse(key.begin(), key.end());
+  return key;
+}
+
 std::vector<std::unique_ptr<Batch>> CollectBatches() {
   std::vector<std::unique_ptr<Batch>> out;
   auto& p = Player::Current();
-  auto scenes = p.LoadedScenes();
-  if (auto* ps = p.FindScene(p.persistentScene)) scenes.push_back(ps);
-  for (auto* s : scenes)
-    for (auto& root : s->roots) Collect(root.get(), nullptr, out);
+  std::vector<int> sceneOrder;
+  for (auto* s : p.LoadedScenes()) sceneOrder.push_back(s->handle);
+  sceneOrder.push_back(p.persistentScene);
+  // Walk from the root canvases only, in hierarchy order.
+  std::vector<std::pair<std::vector<int>, Canvas*>> roots;
+  for (auto* c : Canvas::EnabledCanvases())
+    if (c->isRootCanvas() && !c->gameObject()->pendingDestroy())
+      roots.emplace_back(HierarchyKey(c->gameObject(), sceneOrder), c);
+  std::sort(roots.begin(), roots.end(), [](auto& a, auto& b) { return a.first < b.first; });
+  for (auto& [key, c] : roots) Collect(c->gameObject(), nullptr, out);
   // Draw order of canvases: camera-space ones below overlay ones, then by sorting order, then hierarchy.
   std::vector<Batch*> order;
   for (auto& b : out) order.push_back(b.get());
