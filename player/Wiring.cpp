@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "engine/assets/Addressables.h"
 #include "engine/device/CameraFeed.h"
 #include "engine/input/Input.h"
 #include "engine/ui/EventSystem.h"
@@ -64,6 +65,6 @@ Hooks MakeHooks() {
 
 void StartSimulatedWorld() {}
 void StopSimulatedWorld() {}
-void SetBandwidth(double) {}
+void SetBandwidth(double bytesPerSecond) { engine::Addressables::SetBandwidth(bytesPerSecond); }
 
 }  // namespace museum
