@@ -133,8 +133,13 @@ bool Execute(GameObject* target, PointerEventData& e, Ev = {}) {
     if (!c || !ShouldSendToComponent(c)) continue;
     auto* handler = dynamic_cast<typename Ev::Handler*>(c);
     any = true;
-    Guarded([c] { return std::string(Ev::name) + " of " + c->TypeName() + " on '" + c->gameObject()->path() + "'"; },
-            [&] { Ev::Call(handler, e); });
+    Guarded(
+        [&h] {
+          Component* now = h.get();
+          if (!now || !now->gameObject()) return std::string(Ev::name) + " of a destroyed component";
+          return std::string(Ev::name) + " of " + now->TypeName() + " on '" + now->gameObject()->path() + "'";
+        },
+        [&] { Ev::Call(handler, e); });
   }
   return any;
 }

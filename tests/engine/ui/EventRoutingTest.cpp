@@ -372,3 +372,22 @@ TEST_F(EventSystemTest, DisabledEventSystemDeliversNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(EventSystemTest, ThrowingHandlerIsLoggedAndTheOthersStillRun) {
+  class Thrower : public Behaviour, public IPointerClickHandler {
+   public:
+    void OnPointerClick(PointerEventData&) override { throw std::runtime_error("boom"); }
+    std::string TypeName() const override { return "Thrower"; }
+  };
+  auto* canvas = MakeCanvas();
+  auto* button = MakeButton(canvas->transform(), "Button", {0, 0});
+  button->gameObject()->AddComponent<Thrower>();
+  Frame();
+  Tap(Vector2(960, 540));
+  EXPECT_TRUE(Logged("Button.onClick"));
+  EXPECT_TRUE(Debug::Contains("Exception in OnPointerClick of Thrower on 'Canvas/Button': boom"));
+}
+
+}  // namespace
