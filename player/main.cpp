@@ -27,7 +27,8 @@ int main(int argc, char** argv) {
   CLI::App app{"Runs the museum AR module on its content with a simulated host app, camera and visitor."};
   bool dev = false, fresh = false;
   std::string content = MUSEUM_CONTENT_DIR;
-  std::string data, storage, script, scene;
+  std::string data, storage, script, scene, startupKey;
+  bool hasStartupKey = false;
   std::uint64_t seed = 1;
   int fps = 60;
   double bandwidth = 50.0;
@@ -42,6 +43,9 @@ int main(int argc, char** argv) {
   app.add_option("--script", script, "Scenario file; without it commands are read from standard input");
   app.add_option("--scene", scene, "Scene to start in instead of the boot scene");
   app.add_flag("--fresh", fresh, "Empty the data and storage folders before starting");
+  auto* keyOpt = app.add_option("--startup-key", startupKey,
+                                "As the host app would: write this exhibit key to the start-up key file "
+                                "(/sdcard/quarn.txt) before starting");
   CLI11_PARSE(app, argc, argv);
 
   fs::path dataDir = data.empty() ? DefaultDataDir() : fs::path(data);
@@ -53,6 +57,15 @@ int main(int argc, char** argv) {
   }
   fs::create_directories(dataDir, ec);
   fs::create_directories(storageDir, ec);
+  hasStartupKey = keyOpt->count() > 0;
+  if (hasStartupKey) {
+    std::ofstream key(storageDir / "quarn.txt", std::ios::binary | std::ios::trunc);
+    key << startupKey;
+    if (!key) {
+      std::cerr << "museum-player: cannot write the start-up key file in '" << storageDir.string() << "'\n";
+      return 2;
+    }
+  }
   if (!fs::is_directory(content)) {
     std::cerr << "museum-player: content folder '" << content << "' does not exist\n";
     return 2;
