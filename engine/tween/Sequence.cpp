@@ -15,9 +15,12 @@ bool SequenceCore::Locked(const char* what) const {
   return true;
 }
 
-void SequenceCore::Place(Item item) {
-  auto at = std::upper_bound(items_.begin(), items_.end(), item.start,
-                             [](double s, const Item& it) { return s < it.start; });
+void SequenceCore::Place(Item item, bool front) {
+  // After the items already at that time, or before them for `front`.
+  auto at = front ? std::lower_bound(items_.begin(), items_.end(), item.start,
+                                     [](const Item& it, double s) { return it.start < s; })
+                  : std::upper_bound(items_.begin(), items_.end(), item.start,
+                                     [](double s, const Item& it) { return s < it.start; });
   items_.insert(at, std::move(item));
 }
 
@@ -69,10 +72,10 @@ bool SequenceCore::InsertTween(double at, const std::shared_ptr<Core>& t, bool p
   return true;
 }
 
-bool SequenceCore::InsertCallback(double at, Callback cb) {
-  if (Locked("InsertCallback")) return false;
+bool SequenceCore::InsertCallback(double at, Callback cb, bool front) {
+  if (Locked(front ? "PrependCallback" : "InsertCallback")) return false;
   if (at < 0) at = 0;
-  Place(Item{at, nullptr, std::move(cb), nextOrder_++});
+  Place(Item{at, nullptr, std::move(cb), nextOrder_++}, front);
   duration = float(std::max(double(duration), at));
   return true;
 }
@@ -203,6 +206,11 @@ Sequence& Sequence::AppendCallback(std::function<void()> f) {
 
 Sequence& Sequence::InsertCallback(float seconds, std::function<void()> f) {
   if (auto* s = Seq("InsertCallback")) s->InsertCallback(seconds, std::move(f));
+  return *this;
+}
+
+Sequence& Sequence::PrependCallback(std::function<void()> f) {
+  if (auto* s = Seq("PrependCallback")) s->InsertCallback(0, std::move(f), true);
   return *this;
 }
 

@@ -20,7 +20,7 @@ class SequenceCore final : public Core {
 
   // Adds a tween at `at`; false (logged) when the sequence is locked or the tween cannot be nested.
   bool InsertTween(double at, const std::shared_ptr<Core>& t, bool prepend);
-  bool InsertCallback(double at, Callback cb);
+  bool InsertCallback(double at, Callback cb, bool front = false);
   bool AddInterval(double seconds, bool prepend);
   bool Locked(const char* what) const;
 
@@ -37,7 +37,7 @@ class SequenceCore final : public Core {
   void KillNested(bool runOnKill) override;
 
  private:
-  void Place(Item item);
+  void Place(Item item, bool front = false);
   void Shift(double by);
   double Map(double t) const;
   std::vector<Item> items_;  // sorted by start, ties by insertion order

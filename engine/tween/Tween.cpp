@@ -374,6 +374,10 @@ bool TweenHandle<Self>::Controllable(const char* what) const {
                       core_->Describe() + ")");
     return false;
   }
+  if (!core_->TargetsAlive()) {  // dies as it would at its next update: silently, touching nothing
+    core_->DoKill(false);
+    return false;
+  }
   return true;
 }
 
@@ -487,7 +491,11 @@ template class TweenHandle<Tweener>;
 template class TweenHandle<Sequence>;
 
 detail::TweenerCore* Tweener::Typed(const char* what) {
-  if (!core_) return nullptr;
+  if (!core_ || core_->killed) return nullptr;
+  if (!core_->TargetsAlive()) {
+    Debug::LogError(std::string(what) + " ignored: the tween's target is destroyed (" + core_->Describe() + ")");
+    return nullptr;
+  }
   return static_cast<detail::TweenerCore*>(core_.get());
 }
 

@@ -25,8 +25,9 @@
 //
 // Callback order within one update of one tween: OnStart (first move after the delay, and again after a
 // rewind), OnPlay (first move and each resume after Pause), then the value is written (for a sequence: its
-// items in start-time order, ties in insertion order, each with its own callbacks), OnUpdate, OnStepComplete
-// once per loop finished, OnComplete, OnKill. Tweens update in creation order.
+// items in start-time order, ties in insertion order with PrependCallback first, each with its own
+// callbacks), OnUpdate, OnStepComplete once per loop finished, OnComplete, OnKill (a sequence's items'
+// OnKill first). Tweens update in creation order.
 // An exception from a callback is logged with the tween's description and aborts that callback only: the
 // tween goes on. An exception from a To getter or setter kills the tween (logged).
 //
@@ -250,6 +251,8 @@ class Sequence : public TweenHandle<Sequence> {
   Sequence& Prepend(const Tween& t);
   Sequence& AppendCallback(std::function<void()> f);
   Sequence& InsertCallback(float seconds, std::function<void()> f);
+  // At time 0, before everything else there.
+  Sequence& PrependCallback(std::function<void()> f);
   Sequence& AppendInterval(float seconds);
   Sequence& PrependInterval(float seconds);
 

@@ -101,10 +101,11 @@ TEST_F(SequenceTest, CallbackOrderWithinOneUpdateIsDeterministic) {
       .Append(Lin(a, 1, 0.1f).OnStart(Note("a.start")).OnComplete(Note("a.complete")))
       .Join(Lin(b, 1, 0.1f).OnStart(Note("b.start")).OnComplete(Note("b.complete")))
       .InsertCallback(0.1f, Note("cb@0.1"))
-      .AppendCallback(Note("cbEnd"));
+      .AppendCallback(Note("cbEnd"))
+      .PrependCallback(Note("first"));
   s.OnStart(Note("seq.start")).OnStepComplete(Note("seq.step")).OnComplete(Note("seq.complete")).OnKill(Note("seq.kill"));
   player.Step(1.0f);  // one big update crosses the whole timeline
-  EXPECT_EQ(journal, (Strings{"seq.start", "cb0", "a.start", "a.complete", "b.start", "b.complete", "cb@0.1",
+  EXPECT_EQ(journal, (Strings{"seq.start", "first", "cb0", "a.start", "a.complete", "b.start", "b.complete", "cb@0.1",
                               "cbEnd", "seq.step", "seq.complete", "seq.kill"}));
 
   // The same over many frames gives the same order.
@@ -135,16 +136,17 @@ TEST_F(SequenceTest, KillStopsTheRestAndKillCompletingSkipsInnerCallbacks) {
     Strings journal;
   };
   const Case cases[] = {
-      {"kill", 0, 0.5f, {"seq.kill"}},
-      {"kill completing", 1, 2.0f, {"seq.complete", "seq.kill"}},
-      {"complete", 2, 2.0f, {"seq.complete", "seq.kill"}},
-      {"complete with callbacks", 3, 2.0f, {"first.complete", "mid", "second.complete", "last", "seq.complete", "seq.kill"}},
+      {"kill", 0, 0.5f, {"first.kill", "seq.kill"}},
+      {"kill completing", 1, 2.0f, {"seq.complete", "first.kill", "seq.kill"}},
+      {"complete", 2, 2.0f, {"seq.complete", "first.kill", "seq.kill"}},
+      {"complete with callbacks", 3, 2.0f,
+       {"first.complete", "mid", "second.complete", "last", "seq.complete", "first.kill", "seq.kill"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     Prop p;
     auto s = tw::NewSequence();
-    s.Append(Lin(p, 1, 0.5f).OnComplete(Note("first.complete")))
+    s.Append(Lin(p, 1, 0.5f).OnComplete(Note("first.complete")).OnKill(Note("first.kill")))
         .AppendCallback(Note("mid"))
         .Append(Lin(p, 2, 0.5f).OnComplete(Note("second.complete")))
         .AppendCallback(Note("last"))

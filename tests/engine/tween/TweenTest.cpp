@@ -193,6 +193,9 @@ TEST_F(TweenTest, DestroyedTargetKillsTheTweenWithoutAnyCallback) {
   auto u = tw::To(other, q.get(), q.set(), 1.0f, 1.0f).OnStart(Note("start"));
   tw::DOScale(other->transform(), 2.0f, 1.0f);
   Object::DestroyImmediate(other);
+  u.Complete();  // control calls on a tween whose target is gone touch nothing either
+  u.Restart();
+  u.Kill(true);
   Frame(3);
   EXPECT_EQ(q.writes, 0);
   EXPECT_FALSE(u.IsActive());
