@@ -1,8 +1,10 @@
 #include "player/ContentRegistry.h"
 
+#include "player/CheckScene.h"
+
 namespace museum {
 
-void RegisterAllContent() {}
+void RegisterAllContent() { RegisterPlayerCheckScene(); }
 
 std::string FirstScene() { return "Boot"; }
 
