@@ -18,6 +18,8 @@
 
 namespace engine::tw {
 
+// Restart: every loop runs from the start values. Yoyo: every other loop runs backward (the ease mirrored
+// in time). Incremental: every loop starts where the previous one ended (the change is added again).
 enum class LoopType { Restart, Yoyo, Incremental };
 
 // A tween id: an integer or a string (a plain number and its text are different ids).

@@ -405,6 +405,43 @@ TEST_F(TweenTest, EveryValueTypeInterpolates) {
   EXPECT_TRUE(SameRotation(q, AngleAxis(90, {0, 1, 0})));
 }
 
+// A component with a tweenable property, as other folders' shortcuts are written.
+class Fader : public Behaviour {
+ public:
+  explicit Fader(int* writes) : writes_(writes) {}
+  float alpha() const { return alpha_; }
+  void setAlpha(float a) {
+    alpha_ = a;
+    ++*writes_;
+  }
+  std::string TypeName() const override { return "Fader"; }
+
+ private:
+  float alpha_ = 1;
+  int* writes_;
+};
+
+TEST_F(TweenTest, MemberShortcutTweensAComponentAndDiesWithIt) {
+  int writes = 0;
+  auto* go = GameObject::Create("panel");
+  auto* fader = go->AddComponent<Fader>(&writes);
+  auto fade = tw::ToMember<&Fader::alpha, &Fader::setAlpha>(fader, 0.0f, 0.25f).SetEase(tw::Ease::Linear);
+  Frame(15);
+  EXPECT_EQ(fader->alpha(), 0.0f);
+  EXPECT_EQ(writes, 15);
+  EXPECT_FALSE(fade.IsActive());
+
+  auto again = tw::ToMember<&Fader::alpha, &Fader::setAlpha>(fader, 1.0f, 1.0f).OnKill(Note("kill"));
+  Frame(2);
+  Object::Destroy(fader);  // the component only: the object stays
+  Frame();
+  const int before = writes;
+  Frame(5);
+  EXPECT_EQ(writes, before);
+  EXPECT_FALSE(again.IsActive());
+  EXPECT_TRUE(journal.empty());
+}
+
 TEST_F(TweenTest, VirtualTweenAndDelayedCalls) {
   std::vector<float> got;
   tw::Virtual(0, 10, 0.05f, [&](float x) { got.push_back(x); }).SetEase(tw::Ease::Linear).SetUpdate(true);
