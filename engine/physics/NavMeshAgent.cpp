@@ -40,6 +40,7 @@ void NavMeshAgent::Update() {
   Vector3 toGoal = destination_ - pos;
   float remaining = glm::length(toGoal);
   if (remaining <= kArrived) {
+    t->setPosition(destination_);
     hasPath_ = false;
     return;
   }
@@ -48,14 +49,18 @@ void NavMeshAgent::Update() {
   float step = std::min(speed * dt, remaining - stoppingDistance);
   if (step <= 0) return;
   Vector3 dir = toGoal / remaining;
-  t->setPosition(pos + dir * step);
+  bool last = step >= remaining - stoppingDistance;
+  t->setPosition(last ? destination_ - dir * stoppingDistance : pos + dir * step);
   velocity_ = dir * (step / dt);
   if (updateRotation) {
     Vector3 flat(dir.x, 0, dir.z);
     if (glm::length(flat) > 1e-6f)
       t->setRotation(RotateTowards(t->rotation(), LookRotation(flat), angularSpeed * dt));
   }
-  if (Distance(t->position(), destination_) <= kArrived) hasPath_ = false;
+  if (Distance(t->position(), destination_) <= kArrived) {
+    t->setPosition(destination_);
+    hasPath_ = false;
+  }
 }
 
 }  // namespace engine

@@ -59,9 +59,10 @@ Vector3 BodyVelocity(C* c) {
   }
 }
 
-// Delivers one event to self's side, naming `other`.
-template <class C>
-void Send(C* self, C* other, bool trigger, Phase phase) {
+// Delivers one event to self's side, naming `other`. `valid` is asked before each handler: a handler that
+// ends the pair (disabling a collider) has already had the exit delivered, so its enter or stay stops.
+template <class C, class Valid>
+void Send(C* self, C* other, bool trigger, Phase phase, const Valid& valid) {
   constexpr bool is2D = std::is_same_v<C, Collider2D>;
   Handle<C> hSelf(self), hOther(other);
   for (auto& hObj : Receivers(self)) {
@@ -69,7 +70,7 @@ void Send(C* self, C* other, bool trigger, Phase phase) {
     if (!obj || obj->pendingDestroy()) continue;
     auto comps = obj->components();  // handlers may add or remove components
     for (auto& comp : comps) {
-      if (!hSelf || !hOther || !hObj) return;
+      if (!hSelf || !hOther || !hObj || !valid()) return;
       if (comp->destroyed() || comp->pendingDestroy()) continue;
       auto* b = dynamic_cast<Behaviour*>(comp.get());
       if (!b) continue;
@@ -118,11 +119,16 @@ void Send(C* self, C* other, bool trigger, Phase phase) {
   }
 }
 
+template <class C, class Valid>
+void SendBoth(C* a, C* b, bool trigger, Phase phase, const Valid& valid) {
+  Handle<C> ha(a), hb(b);
+  Send(a, b, trigger, phase, valid);
+  if (ha && hb) Send(b, a, trigger, phase, valid);
+}
+
 template <class C>
 void SendBoth(C* a, C* b, bool trigger, Phase phase) {
-  Handle<C> ha(a), hb(b);
-  Send(a, b, trigger, phase);
-  if (ha && hb) Send(b, a, trigger, phase);
+  SendBoth(a, b, trigger, phase, [] { return true; });
 }
 
 template <class C, class Body>
@@ -136,6 +142,17 @@ bool PairWanted(C* a, C* b, Body* ra, Body* rb, bool trigger) {
     else return r->bodyType == RigidbodyType2D::Dynamic;
   };
   return dynamic(ra) || dynamic(rb);
+}
+
+// 2D colliders meet whatever their z.
+template <class C>
+bool BoundsMeet(const Bounds& a, const Bounds& b) {
+  if constexpr (std::is_same_v<C, Collider2D>) {
+    Vector3 am = a.min(), aM = a.max(), bm = b.min(), bM = b.max();
+    return am.x <= bM.x && aM.x >= bm.x && am.y <= bM.y && aM.y >= bm.y;
+  } else {
+    return a.Intersects(b);
+  }
 }
 
 template <class C, class Pair, class ShapeT, class Body>
@@ -159,7 +176,7 @@ void UpdateContacts(std::vector<Handle<C>>& list, std::map<PairKey, Pair>& conta
       auto &A = live[i], &B = live[j];
       bool trigger = A.c->isTrigger || B.c->isTrigger;
       if (!PairWanted(A.c, B.c, A.body, B.body, trigger)) continue;
-      if (!A.bounds.Intersects(B.bounds) || !Overlap(A.shape, B.shape)) continue;
+      if (!BoundsMeet<C>(A.bounds, B.bounds) || !Overlap(A.shape, B.shape)) continue;
       C* lo = A.c->GetInstanceID() < B.c->GetInstanceID() ? A.c : B.c;
       C* hi = lo == A.c ? B.c : A.c;
       now.emplace(KeyOf(lo, hi, trigger), Pair{Handle<C>(lo), Handle<C>(hi), trigger});
@@ -179,7 +196,7 @@ void UpdateContacts(std::vector<Handle<C>>& list, std::map<PairKey, Pair>& conta
       auto it = contacts.find(k);
       if (it == contacts.end()) continue;
       Pair p = it->second;
-      if (p.a && p.b) SendBoth(p.a.get(), p.b.get(), p.trigger, phase);
+      if (p.a && p.b) SendBoth(p.a.get(), p.b.get(), p.trigger, phase, [&] { return contacts.count(k) > 0; });
     }
   };
   deliver(enters, Phase::Enter);
