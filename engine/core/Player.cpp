@@ -42,7 +42,7 @@ Player::Player() {
 Player::~Player() {
   // Tear the world down as a quit would: every object is disabled and destroyed.
   for (auto& s : scenes_)
-    while (!s->roots.empty()) DestroyNow(s->roots.front().get());
+    while (!s->roots.empty()) DestroyNow(s->roots.back().get());  // from the back: no shifting
   Sweep();
   for (auto& fn : shutdown_) fn();
   routines_.clear();
@@ -291,10 +291,11 @@ void Player::AddRoot(int sceneHandle, std::shared_ptr<GameObject> go) {
 std::shared_ptr<GameObject> Player::TakeRoot(GameObject* go) {
   auto* s = FindScene(go->sceneHandle_);
   if (!s) return nullptr;
-  for (auto it = s->roots.begin(); it != s->roots.end(); ++it)
+  // From the back: teardown removes the last root first, so this stays linear overall.
+  for (auto it = s->roots.rbegin(); it != s->roots.rend(); ++it)
     if (it->get() == go) {
       auto self = *it;
-      s->roots.erase(it);
+      s->roots.erase(std::next(it).base());
       return self;
     }
   return nullptr;
@@ -313,7 +314,7 @@ void Player::UnloadSceneNow(int handle) {
   bool wasLoaded = s->loaded;
   s->unloading = true;
   s->live = false;
-  while (!s->roots.empty()) DestroyNow(s->roots.front().get());
+  while (!s->roots.empty()) DestroyNow(s->roots.back().get());  // from the back: no shifting
   s->loaded = false;
   Scene scene(handle);
   if (activeScene == handle) {
