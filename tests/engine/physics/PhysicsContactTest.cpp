@@ -120,6 +120,7 @@ TEST_F(PhysicsTest, DisablingDeactivatingOrDestroyingEndsContactsWithAnExit) {
     mover->AddComponent<CapsuleCollider>();
     mover->AddComponent<Rigidbody>()->isKinematic = true;
     mover->AddComponent<ContactProbe>();
+    Handle<GameObject> moverHandle(mover);  // the last case destroys it
     FixedStep();
     ASSERT_EQ(Journal().size(), 2u) << c.label;
     Journal().clear();
@@ -133,7 +134,7 @@ TEST_F(PhysicsTest, DisablingDeactivatingOrDestroyingEndsContactsWithAnExit) {
     FixedStep(2);
     EXPECT_TRUE(Journal().empty()) << c.label;
     Object::DestroyImmediate(zone);
-    Object::DestroyImmediate(mover);
+    Object::DestroyImmediate(moverHandle.get());
   }
 }
 
