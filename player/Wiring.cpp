@@ -5,6 +5,7 @@
 #include "engine/assets/Addressables.h"
 #include "engine/device/CameraFeed.h"
 #include "engine/input/Input.h"
+#include "engine/render/FrameBuffer.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/RectTransformUtility.h"
 #include "engine/ui/Text.h"
@@ -59,6 +60,21 @@ Hooks MakeHooks() {
     if (auto* t = go->GetComponent<engine::Text>()) return t->text();
     if (auto* t = go->GetComponent<engine::TextMeshLabel>()) return t->text();
     return std::nullopt;
+  };
+  h.screenshot = [](const std::string& file, std::string& error) {
+    // The player's paths are the user's: relative to where the player runs, not the persistent-data folder.
+    std::filesystem::path out = std::filesystem::absolute(file);
+    std::error_code ec;
+    if (out.has_parent_path()) std::filesystem::create_directories(out.parent_path(), ec);
+    std::size_t before = engine::Debug::Count();
+    engine::ScreenCapture::CaptureScreenshot(out.string());
+    engine::Player::Current().Step(0.0f);  // paints the frame and writes the file
+    if (engine::Debug::FindFrom(before, "", engine::LogLevel::Error) != engine::Debug::npos ||
+        !std::filesystem::is_regular_file(out)) {
+      error = "could not write '" + out.string() + "'";
+      return false;
+    }
+    return true;
   };
   return h;
 }
