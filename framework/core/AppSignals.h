@@ -8,13 +8,7 @@
 
 #include "engine/core/Assets.h"
 #include "engine/core/Signals.h"
-#include "engine/util/Format.h"
-
-// Payload of SoundControlSignal.
-enum class SoundTrackType { Music = 0, Sound = 1, Sfx = 2 };
-ENGINE_ENUM_NAMES(SoundTrackType, "Music", "Sound", "Sfx")
-enum class SoundOp { Play = 0, Pause = 1, Stop = 2, Mute = 3, Volume = 4 };
-ENGINE_ENUM_NAMES(SoundOp, "Play", "Pause", "Stop", "Mute", "Volume")
+#include "framework/audio/AudioTypes.h"  // SoundTrackType and SoundOp, the payload of SoundControlSignal
 
 // AR scanning on (true) or off.
 class ARScanSignal : public engine::Signal<bool> {};
