@@ -1,0 +1,59 @@
+#include "framework/scenes/LoadingScene.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/util/Format.h"
+#include "framework/scenes/SceneMgr.h"
+
+void LoadingScene::OnEnable() {
+  loading = false;
+  auto* mgr = SceneMgr::Instance();
+  StartCoroutine(LoadScene(mgr ? mgr->nextScene : std::string(), engine::LoadSceneMode::Additive), "LoadScene");
+}
+
+engine::Routine LoadingScene::LoadScene(std::string scene, engine::LoadSceneMode mode) {
+  co_await engine::WaitForSeconds{0.1f};
+  _operationHandle = engine::Addressables::LoadSceneAsync(scene, mode, true, 100);
+  engine::Handle<LoadingScene> self(this);
+  _operationHandle.Completed([self, scene](auto op) {
+    if (auto* loader = self.get()) loader->OnLoaded(scene, op);
+  });
+  loading = true;
+  co_await engine::NextFrame{};
+}
+
+void LoadingScene::Update() {
+  if (loading && !_operationHandle.IsDone()) ShowProgress(_operationHandle.PercentComplete());
+}
+
+void LoadingScene::ShowProgress(float fraction) {
+  float value = fraction;
+  if (auto* s = slider.get()) {
+    s->setValue(fraction);
+    value = s->value();
+  }
+  if (auto* label = percent.get()) label->setText(engine::Format("{0:N2}%", value * 100));
+}
+
+void LoadingScene::OnLoaded(const std::string& scene, engine::AsyncOperationHandle<engine::SceneInstance> op) {
+  if (op.Status() != engine::AsyncStatus::Succeeded) {
+    if (scene == FallbackScene) {
+      engine::Debug::LogError("LoadingScene: the scene '" + scene + "' could not be loaded: " + op.OperationException());
+      return;
+    }
+    engine::Debug::LogError("LoadingScene: the scene '" + scene + "' could not be loaded: " + op.OperationException() +
+                            "; going back to '" + FallbackScene + "'");
+    if (auto* mgr = SceneMgr::Instance()) mgr->LoadAddressableScene(FallbackScene, engine::LoadSceneMode::Single);
+    return;
+  }
+  ShowProgress(1.0f);
+  const engine::SceneInstance& instance = op.Result();
+  instance.ActivateAsync();
+  engine::Debug::Log("SceneMgr.Instance.nextScene " + scene);
+  // The scene this load made; by name only when that is gone (the name alone would pick an older copy of the
+  // same scene when one is still loaded).
+  engine::Scene loaded = instance.scene();
+  if (!loaded.IsValid()) loaded = engine::SceneManager::GetSceneByName(scene);
+  if (loaded.IsValid()) engine::SceneManager::SetActiveScene(loaded);
+  engine::SceneManager::UnloadSceneAsync(SceneMgr::LoadingScene);
+}
