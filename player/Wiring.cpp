@@ -1,6 +1,7 @@
 #include "player/Wiring.h"
 
 #include <filesystem>
+#include <iostream>
 
 #include "engine/assets/Addressables.h"
 #include "engine/device/CameraFeed.h"
@@ -9,11 +10,15 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/RectTransformUtility.h"
 #include "engine/ui/Text.h"
+#include "framework/platform/SimulatedHost.h"
 
 namespace museum {
 
 Hooks MakeHooks() {
   Hooks h;
+  h.host = [](const std::string& msg, const std::string& param, std::string& error) {
+    return SimulatedHost::Deliver(msg, param, error);
+  };
   h.camera = [](const std::string& picture, std::string& error) {
     if (picture.empty()) {
       engine::device::CameraFeed::Clear();
@@ -79,8 +84,10 @@ Hooks MakeHooks() {
   return h;
 }
 
-void StartSimulatedWorld() {}
-void StopSimulatedWorld() {}
+void StartSimulatedWorld() {
+  SimulatedHost::Install([](const std::string& line) { std::cout << line << "\n" << std::flush; });
+}
+void StopSimulatedWorld() { SimulatedHost::Uninstall(); }
 void SetBandwidth(double bytesPerSecond) { engine::Addressables::SetBandwidth(bytesPerSecond); }
 
 }  // namespace museum
