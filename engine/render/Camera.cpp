@@ -5,6 +5,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/input/Screen.h"
+#include "engine/integration/Wiring.h"
 #include "engine/render/RenderWorld.h"
 #include "engine/render/Textures.h"
 
@@ -119,6 +120,7 @@ Ray Camera::ScreenPointToRay(const Vector3& screen) const { return ViewportPoint
 // --- registry ---
 
 void Camera::OnEnable() {
+  integration::EnsureCameraWiring();
   auto& cams = World().cameras;
   for (auto& h : cams)
     if (h.get() == this) return;

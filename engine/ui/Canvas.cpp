@@ -6,6 +6,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Player.h"
 #include "engine/input/Screen.h"
+#include "engine/integration/Wiring.h"
 #include "engine/ui/UiInternal.h"
 
 namespace engine {
@@ -115,6 +116,7 @@ void Canvas::Awake() {
 }
 
 void Canvas::OnEnable() {
+  integration::EnsureUiPainting();
   static int key;
   detail::OnUiShutdown(&key, [] { Registry().clear(); });
   auto& r = Registry();

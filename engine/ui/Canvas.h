@@ -22,6 +22,8 @@ struct CameraHooks {
   std::function<Vector3(Behaviour* camera, const Vector3& screen)> screenToWorld;
   // The main camera (event camera of world-space canvases without one); may be empty.
   std::function<Behaviour*()> mainCamera;
+  // The camera that shows a non-UI object (UiProbe); may be empty, then the main camera is used.
+  std::function<Behaviour*(GameObject* go)> cameraFor;
 };
 
 class Canvas : public Behaviour {

@@ -161,6 +161,8 @@ void EventSystem::SetWorldRaycaster(WorldRaycaster fn) {
   detail::EnsureEventSystem();
 }
 
+const WorldRaycaster& EventSystem::worldRaycaster() { return WorldCaster(); }
+
 void EventSystem::setEnabled(bool e) {
   if (enabled_ == e) return;
   enabled_ = e;

@@ -63,6 +63,7 @@ class EventSystem {
 
   // The physics layer's ray cast; wiring that outlives a player. An empty function removes it.
   static void SetWorldRaycaster(WorldRaycaster fn);
+  static const WorldRaycaster& worldRaycaster();
 
   // One frame of pointer events; the UI step calls it.
   void Process();

@@ -108,7 +108,8 @@ Rect UiProbe::ScreenRect(GameObject* go) {
     return Rect{mn.x, mn.y, mx.x - mn.x, mx.y - mn.y};
   }
   auto& hooks = Canvas::cameraHooks();
-  Behaviour* cam = hooks.mainCamera ? hooks.mainCamera() : nullptr;
+  Behaviour* cam = hooks.cameraFor ? hooks.cameraFor(go) : nullptr;
+  if (!cam && hooks.mainCamera) cam = hooks.mainCamera();
   if (cam && hooks.worldToScreen) {
     Vector3 s = hooks.worldToScreen(cam, go->transform()->position());
     return Rect{s.x, s.y, 0, 0};
