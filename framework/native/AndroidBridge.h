@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <type_traits>
 #include <string>
 #include <utility>
 
@@ -23,17 +24,14 @@ class AndroidBridge {
   // Cached class handle, or a new one, cached; nullptr with a warning when the class cannot be had.
   static std::shared_ptr<AndroidJavaClass> GetAndroidJavaClass(const std::string& className);
 
-  // Calls a static method of the class.
-  template <class... A>
-  static void CallStatic(const std::string& className, const std::string& methodName, A&&... args);
-  template <class R, class... A>
-  static R CallStaticT(const std::string& className, const std::string& methodName, A&&... args);
+  // Calls a static method of the class: CallStatic(cls, "m", args...) for a void method,
+  // CallStatic<R>(cls, "m", args...) for its result as R.
+  template <class R = void, class... A>
+  static R CallStatic(const std::string& className, const std::string& methodName, A&&... args);
 
-  // Calls an instance method of the class handle.
-  template <class... A>
-  static void Call(const std::string& className, const std::string& methodName, A&&... args);
-  template <class R, class... A>
-  static R CallT(const std::string& className, const std::string& methodName, A&&... args);
+  // Calls an instance method of the class handle, in the same two forms.
+  template <class R = void, class... A>
+  static R Call(const std::string& className, const std::string& methodName, A&&... args);
 
   // Posts to the activity's "runOnUiThread" a runnable that calls the static method on `ajc`.
   static void RunOnMainThread(const AndroidJavaClass& ajc, const std::string& methodName,
@@ -66,22 +64,14 @@ R AndroidBridge::Guard(const std::string& className, F&& call) {
   }
 }
 
-template <class... A>
-void AndroidBridge::CallStatic(const std::string& className, const std::string& methodName, A&&... args) {
-  Guard<void>(className, [&](const AndroidJavaClass& c) { c.CallStatic(methodName, std::forward<A>(args)...); });
-}
 template <class R, class... A>
-R AndroidBridge::CallStaticT(const std::string& className, const std::string& methodName, A&&... args) {
+R AndroidBridge::CallStatic(const std::string& className, const std::string& methodName, A&&... args) {
   return Guard<R>(className, [&](const AndroidJavaClass& c) {
     return c.template CallStatic<R>(methodName, std::forward<A>(args)...);
   });
 }
-template <class... A>
-void AndroidBridge::Call(const std::string& className, const std::string& methodName, A&&... args) {
-  Guard<void>(className, [&](const AndroidJavaClass& c) { c.Call(methodName, std::forward<A>(args)...); });
-}
 template <class R, class... A>
-R AndroidBridge::CallT(const std::string& className, const std::string& methodName, A&&... args) {
+R AndroidBridge::Call(const std::string& className, const std::string& methodName, A&&... args) {
   return Guard<R>(className, [&](const AndroidJavaClass& c) {
     return c.template Call<R>(methodName, std::forward<A>(args)...);
   });

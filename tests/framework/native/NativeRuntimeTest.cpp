@@ -9,6 +9,7 @@
 #include "engine/Engine.h"
 #include "engine/host/HostThread.h"
 #include "framework/native/AllocationCounter.h"
+#include "framework/native/AndroidBridge.h"
 #include "framework/native/NativeModule.h"
 #include "framework/native/NativeRuntimeHelper.h"
 #include "framework/native/NativeRuntimeManager.h"
@@ -71,7 +72,7 @@ TEST_F(NativeRuntimeTest, NativeRuntimeTheDrainOfAnEmptyQueueAllocatesNothing) {
   for (int i = 0; i < 100; ++i) helper->Update();
   const long emptyDrains = alloccount::Stop();
   alloccount::Start();
-  engine::Debug::Log("counting works");  // allocates: proves that the counter sees allocations
+  engine::Debug::Log(std::string(100, 'x'));  // the log keeps a copy: proves that the counter sees allocations
   const long withLog = alloccount::Stop();
   EXPECT_EQ(emptyDrains, 0);
   EXPECT_GT(withLog, 0);
@@ -217,6 +218,42 @@ TEST_F(NativeRuntimeTest, NativeRuntimeRoutinesAndDestroyProxy) {
   EXPECT_FALSE(NativeRuntimeHelper::IsInitialized());
   player.Step(kDt);
   EXPECT_FALSE(helper);
+}
+
+TEST(NativeRuntimeAndroidBridge, NativeRuntimeAndroidBridgeTurnsFailuresIntoWarningsAndDefaults) {
+  using namespace engine::host;
+  JavaRegistry::Clear();
+  engine::Player player;
+  JavaRegistry::SetStaticMethod("com.test.Calc", "Sum", [](const JavaArgs& a) -> JavaValue {
+    return a.at(0).AsInt() + a.at(1).AsInt();
+  });
+  EXPECT_EQ(AndroidBridge::CallStatic<int>("com.test.Calc", "Sum", 2, 40), 42);
+  EXPECT_EQ(AndroidBridge::GetAndroidJavaClass("com.test.Calc"), AndroidBridge::GetAndroidJavaClass("com.test.Calc"));
+  EXPECT_EQ(engine::Debug::CountOf("", engine::LogLevel::Warning), 0u);
+
+  EXPECT_EQ(AndroidBridge::CallStatic<int>("com.test.Calc", "Product", 2, 3), 0);
+  EXPECT_NE(engine::Debug::FindFrom(0, "no static method 'Product'", engine::LogLevel::Warning), engine::Debug::npos);
+  EXPECT_EQ(AndroidBridge::CallStatic<std::string>("com.test.Missing", "Name"), "");
+  AndroidBridge::CallStatic("com.test.Missing", "Run");
+  EXPECT_EQ(engine::Debug::CountOf("java.lang.ClassNotFoundException: com.test.Missing", engine::LogLevel::Warning), 2u);
+
+  // The activity: a missing one propagates; a present one runs a static method through runOnUiThread.
+  EXPECT_THROW(AndroidBridge::QuarnContext(), JavaException);
+  auto activity = AndroidJavaObject::Create("android.app.Activity");
+  activity.DefineMethod("runOnUiThread", [](const JavaArgs& a) -> JavaValue {
+    a.at(0).AsProxy()->Invoke("run", {});
+    return {};
+  });
+  JavaRegistry::SetStaticField(std::string(kPlayerActivityClass), "currentActivity", activity);
+  EXPECT_EQ(AndroidBridge::QuarnContext(), activity);
+  int ran = 0;
+  JavaRegistry::SetStaticMethod("com.test.Calc", "Tick", [&](const JavaArgs& a) -> JavaValue {
+    ran += a.at(0).AsInt();
+    return {};
+  });
+  AndroidBridge::RunOnMainThread(AndroidJavaClass("com.test.Calc"), "Tick", {JavaValue(5)});
+  EXPECT_EQ(ran, 5);
+  JavaRegistry::Clear();
 }
 
 }  // namespace
