@@ -1,0 +1,274 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/Engine.h"
+#include "engine/zip/ZipArchive.h"
+#include "framework/ziputil/ZipHelper.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Recorder : IProgress<float> {
+  std::vector<float> values;
+  void Report(float value) override { values.push_back(value); }
+};
+
+class ZipHelperTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    root = fs::temp_directory_path() /
+           ("ziphelper-" + std::to_string(::getpid()) + "-" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(root);
+    fs::create_directories(root);
+    engine::Application::s.persistentDataPath = (root / "data").string();
+  }
+  void TearDown() override {
+    std::error_code ec;
+    fs::remove_all(root, ec);
+  }
+
+  // Writes an archive of (name, content) entries; a name ending in "/" is a folder entry.
+  fs::path MakeArchive(const std::string& file, const std::vector<std::pair<std::string, std::string>>& entries,
+                       int level = 6) {
+    const fs::path path = root / file;
+    engine::zip::ZipWriter w;
+    EXPECT_TRUE(w.Create(path)) << w.Error();
+    EXPECT_TRUE(w.SetCompressionLevel(level)) << w.Error();
+    for (auto& [name, content] : entries) {
+      const bool ok = name.ends_with("/") ? w.AddDirectory(name) : w.AddFile(name, content);
+      EXPECT_TRUE(ok) << name << ": " << w.Error();
+    }
+    EXPECT_TRUE(w.Close()) << w.Error();
+    return path;
+  }
+
+  std::shared_ptr<engine::AsyncOperation> Unzip(const fs::path& archive, const fs::path& target,
+                                                IProgress<float>* progress, const std::string& password = {},
+                                                CancellationToken token = {}) {
+    auto task = ZipHelper::UnZipFiles(archive.string(), target.string(), password, progress, token);
+    EXPECT_TRUE(player.StepUntil([&] { return task->isDone(); }, 30.0f));
+    return task;
+  }
+
+  static std::string Read(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  }
+
+  engine::Player player;
+  fs::path root;
+  Recorder progress;
+};
+
+TEST_F(ZipHelperTest, ZipHelperUnpacksEntriesWithTheirFoldersBelowTheTarget) {
+  const auto archive = MakeArchive("images.zip", {{"RecognitionImage/", ""},
+                                                  {"RecognitionImage/3-FlowerClock/", ""},
+                                                  {"RecognitionImage/3-FlowerClock/clock.etd", "clock target"},
+                                                  {"RecognitionImage/17-GeneticSculpture/dna0.etd", "dna"}});
+  const fs::path data = root / "data";
+  auto task = Unzip(archive, data.string() + "/", &progress);
+  ASSERT_TRUE(task->succeeded()) << task->error();
+  EXPECT_EQ(Read(data / "RecognitionImage/3-FlowerClock/clock.etd"), "clock target");
+  EXPECT_EQ(Read(data / "RecognitionImage/17-GeneticSculpture/dna0.etd"), "dna");
+  ASSERT_FALSE(progress.values.empty());
+  EXPECT_TRUE(std::is_sorted(progress.values.begin(), progress.values.end()));
+  EXPECT_GT(progress.values.front(), 0.0f);
+  EXPECT_EQ(progress.values.back(), 1.0f);
+}
+
+// A target without a trailing "/" names its folder part: the entries land next to it.
+TEST_F(ZipHelperTest, ZipHelperATargetWithoutSlashUnpacksIntoItsFolderPart) {
+  const auto archive = MakeArchive("a.zip", {{"RecognitionImage/x.etd", "x"}});
+  auto task = Unzip(archive, root / "data" / "ignored", nullptr);
+  ASSERT_TRUE(task->succeeded()) << task->error();
+  EXPECT_EQ(Read(root / "data" / "RecognitionImage/x.etd"), "x");
+  EXPECT_FALSE(fs::exists(root / "data" / "ignored"));
+}
+
+// Stored data makes the read position exact: 65,536 + 65,536 + 18,928 bytes, a report after each chunk.
+TEST_F(ZipHelperTest, ZipHelperCopiesInChunksAndReportsAfterEachChunk) {
+  std::string big(150000, '\0');
+  for (std::size_t i = 0; i < big.size(); ++i) big[i] = static_cast<char>(i * 7 + i / 251);
+  const auto archive = MakeArchive("big.zip", {{"big.bin", big}}, 0);
+  const double length = static_cast<double>(fs::file_size(archive));
+  auto task = Unzip(archive, root.string() + "/out/", &progress);
+  ASSERT_TRUE(task->succeeded()) << task->error();
+  EXPECT_EQ(Read(root / "out" / "big.bin"), big);
+  const std::vector<float> expected{static_cast<float>(65536 / length), static_cast<float>(131072 / length),
+                                    static_cast<float>(150000 / length), 1.0f};
+  EXPECT_EQ(progress.values, expected);
+}
+
+TEST_F(ZipHelperTest, ZipHelperReplacesAnExistingFileInsteadOfAppending) {
+  fs::create_directories(root / "out" / "d");
+  std::ofstream(root / "out" / "d" / "f.txt") << "an older and much longer content";
+  const auto archive = MakeArchive("f.zip", {{"d/f.txt", "new"}});
+  auto task = Unzip(archive, root.string() + "/out/", nullptr);
+  ASSERT_TRUE(task->succeeded()) << task->error();
+  EXPECT_EQ(Read(root / "out" / "d" / "f.txt"), "new");
+}
+
+TEST_F(ZipHelperTest, ZipHelperSkipsEntriesThatWouldLeaveTheTargetAndLogsEach) {
+  struct Case {
+    std::string name;
+    fs::path wouldLand;  // relative to root
+  };
+  const std::vector<Case> cases{
+      {"../escaped.txt", "escaped.txt"},
+      {"RecognitionImage/../../up.txt", "up.txt"},
+      {"a/../inside-but-dotted.txt", "out/inside-but-dotted.txt"},
+      {"/abs-" + std::to_string(::getpid()) + ".txt", "/abs-" + std::to_string(::getpid()) + ".txt"},
+  };
+  std::vector<std::pair<std::string, std::string>> entries{{"RecognitionImage/ok.etd", "ok"}};
+  for (auto& c : cases) entries.emplace_back(c.name, "bad");
+  const auto archive = MakeArchive("evil.zip", entries);
+  auto task = Unzip(archive, root.string() + "/out/", &progress);
+  ASSERT_TRUE(task->succeeded()) << task->error();
+  EXPECT_EQ(Read(root / "out" / "RecognitionImage" / "ok.etd"), "ok");
+  for (auto& c : cases) {
+    const fs::path landed = c.wouldLand.is_absolute() ? c.wouldLand : root / c.wouldLand;
+    EXPECT_FALSE(fs::exists(landed)) << c.name;
+    EXPECT_TRUE(engine::Debug::Contains("skipped the entry '" + c.name + "'")) << c.name;
+  }
+  EXPECT_EQ(progress.values.back(), 1.0f);
+}
+
+TEST_F(ZipHelperTest, ZipHelperFailsOnACorruptArchiveAndOnCancellation) {
+  // A damaged archive fails the task with the reader's message.
+  const fs::path corrupt = root / "corrupt.zip";
+  std::ofstream(corrupt, std::ios::binary) << "PK\x03\x04 this is not really an archive";
+  auto task = Unzip(corrupt, root.string() + "/out/", &progress);
+  EXPECT_EQ(task->status(), engine::AsyncStatus::Failed);
+  EXPECT_NE(task->error().find("ZipHelper.UnZipFiles"), std::string::npos) << task->error();
+  EXPECT_FALSE(fs::exists(root / "out"));
+
+  // Truncating a good archive's data fails while copying; what was written stays.
+  std::string noise(200000, '\0');
+  std::mt19937 rng(7);
+  for (auto& c : noise) c = static_cast<char>(rng());
+  const auto good = MakeArchive("good.zip", {{"first.txt", "first"}, {"noise.bin", noise}});
+  std::string bytes = Read(good);
+  ASSERT_GT(bytes.size(), 100000u);
+  for (std::size_t i = 100; i < bytes.size() / 2; ++i) bytes[i] = 0;  // the second entry's data is damaged
+  std::ofstream(root / "damaged.zip", std::ios::binary) << bytes;
+  auto damaged = Unzip(root / "damaged.zip", root.string() + "/dmg/", nullptr);
+  EXPECT_EQ(damaged->status(), engine::AsyncStatus::Failed);
+  EXPECT_EQ(Read(root / "dmg" / "first.txt"), "first");
+
+  // A cancelled token stops the task before it writes anything.
+  CancellationTokenSource source;
+  source.Cancel();
+  auto cancelled = Unzip(good, root.string() + "/cancel/", nullptr, "", source.Token());
+  EXPECT_EQ(cancelled->status(), engine::AsyncStatus::Failed);
+  EXPECT_NE(cancelled->error().find("cancelled"), std::string::npos);
+  EXPECT_FALSE(fs::exists(root / "cancel"));
+}
+
+TEST_F(ZipHelperTest, ZipHelperAMissingArchiveIsCreatedEmptyAndHasNoEntries) {
+  const fs::path missing = root / "none.zip";
+  auto task = Unzip(missing, root.string() + "/out/", &progress);
+  ASSERT_TRUE(task->succeeded()) << task->error();
+  EXPECT_TRUE(fs::exists(missing));
+  EXPECT_EQ(fs::file_size(missing), 0u);
+  EXPECT_EQ(progress.values, std::vector<float>{1.0f});
+}
+
+// A scene object as receiver is dropped when destroyed; the unpacking goes on.
+TEST_F(ZipHelperTest, ZipHelperStopsReportingToADestroyedReceiver) {
+  struct Bar : engine::Behaviour, IProgress<float> {
+    int* count = nullptr;
+    void Report(float) override { ++*count; }
+  };
+  int count = 0;
+  auto* go = engine::GameObject::Create("bar");
+  auto* bar = go->AddComponent<Bar>();
+  bar->count = &count;
+  std::string big(600000, 'x');
+  const auto archive = MakeArchive("big.zip", {{"a.bin", big}, {"b.bin", big}}, 0);
+  auto task = ZipHelper::UnZipFiles(archive.string(), root.string() + "/out/", "", bar);
+  engine::Object::DestroyImmediate(go);
+  ASSERT_TRUE(player.StepUntil([&] { return task->isDone(); }, 30.0f));
+  EXPECT_TRUE(task->succeeded()) << task->error();
+  EXPECT_EQ(count, 0);
+  EXPECT_EQ(Read(root / "out" / "b.bin"), big);
+}
+
+// Packing a folder and unpacking it again, with a password and a comment.
+TEST_F(ZipHelperTest, ZipHelperPackedFolderUnpacksToTheSameFiles) {
+  const fs::path top = root / "top";
+  fs::create_directories(top / "RecognitionImage" / "3-FlowerClock");
+  std::ofstream(top / "RecognitionImage" / "3-FlowerClock" / "a.etd") << "aaa";
+  std::ofstream(top / "root.txt") << "root";
+  const fs::path archive = root / "packed.zip";
+  ZipHelper::ZipFiles(top.string(), archive.string(), 9, "secret", "made by the test", &progress);
+  ASSERT_TRUE(player.StepUntil([&] { return !progress.values.empty() && progress.values.back() == 1.0f; }, 5.0f));
+  player.StepFrames(2);
+
+  engine::zip::ZipReader reader;
+  ASSERT_TRUE(reader.Open(archive, "secret")) << reader.Error();
+  EXPECT_EQ(reader.Comment(), "made by the test");
+  std::vector<std::string> names;
+  while (reader.NextEntry()) {
+    names.push_back(reader.Entry().name);
+    EXPECT_TRUE(reader.Entry().encrypted);
+  }
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"RecognitionImage/3-FlowerClock/a.etd", "root.txt"}));
+
+  auto withoutPassword = Unzip(archive, root.string() + "/nopass/", nullptr);
+  EXPECT_EQ(withoutPassword->status(), engine::AsyncStatus::Failed);
+  auto task = Unzip(archive, root.string() + "/out/", nullptr, "secret");
+  ASSERT_TRUE(task->succeeded()) << task->error();
+  EXPECT_EQ(Read(root / "out" / "RecognitionImage" / "3-FlowerClock" / "a.etd"), "aaa");
+  EXPECT_EQ(Read(root / "out" / "root.txt"), "root");
+}
+
+TEST_F(ZipHelperTest, ZipHelperPackingAMissingFolderLogsAndWritesNothing) {
+  ZipHelper::ZipFiles((root / "absent").string(), (root / "x.zip").string(), 0, "", "", nullptr);
+  player.StepFrames(3);
+  EXPECT_TRUE(engine::Debug::Contains("ZipHelper.ZipFiles: packing"));
+  EXPECT_FALSE(fs::exists(root / "x.zip"));
+}
+
+TEST_F(ZipHelperTest, ZipHelperCompressedRangeCarriesTheMarkerAndDecompressesBack) {
+  std::vector<std::uint8_t> bytes;
+  for (int i = 0; i < 100000; ++i) bytes.push_back(static_cast<std::uint8_t>(i % 13 + (i / 1000)));
+  ZipHelper helper;
+  std::stringstream packed;
+  packed << "head";  // the archive is written at the stream's position
+  ASSERT_TRUE(helper.Compress(&bytes, 1000, 50000, &packed));
+  std::string out = packed.str();
+  ASSERT_GT(out.size(), 12u);
+  EXPECT_EQ(out.substr(0, 8), "headPK\x03\x04");
+  EXPECT_EQ(out.substr(8, 4), std::string(ZipHelper::kCompressMarker.begin(), ZipHelper::kCompressMarker.end()));
+  EXPECT_EQ(packed.tellp(), static_cast<std::streamoff>(out.size()));
+
+  const std::vector<std::uint8_t> archive(out.begin(), out.end());
+  std::ostringstream unpacked;
+  ASSERT_TRUE(helper.Decompress(&archive, 4, static_cast<int>(archive.size()) - 4, &unpacked));
+  EXPECT_EQ(unpacked.str(), std::string(bytes.begin() + 1000, bytes.begin() + 51000));
+
+  // Bad arguments and data that is no archive give false, never a crash.
+  std::stringstream s;
+  std::ostringstream o;
+  EXPECT_FALSE(helper.Compress(nullptr, 0, 1, &s));
+  EXPECT_FALSE(helper.Compress(&bytes, -1, 1, &s));
+  EXPECT_FALSE(helper.Compress(&bytes, 0, 1, nullptr));
+  EXPECT_FALSE(helper.Compress(&bytes, 0, 100001, &s));
+  EXPECT_FALSE(helper.Compress(&bytes, 99990, 20, &s));
+  EXPECT_FALSE(helper.Decompress(&bytes, 0, 100, &o));
+  EXPECT_FALSE(helper.Decompress(&archive, 0, 5, &o));
+  EXPECT_FALSE(helper.Decompress(&archive, 4, static_cast<int>(archive.size()), &o));
+}
+
+}  // namespace
