@@ -104,6 +104,13 @@ class TransformHelper {
   template <class T>
   static T* TypedFind(Cache<T>& cache, engine::Transform* parent, std::string_view goName);
   static void LogMissing(engine::Transform* parent, std::string_view goName);
+  // The component or its object (or an object above) waits for its end-of-frame destruction.
+  static bool Dying(const engine::Component* c) {
+    if (c->pendingDestroy()) return true;
+    for (const engine::GameObject* g = c->gameObject(); g; g = g->parent())
+      if (g->pendingDestroy()) return true;
+    return false;
+  }
 };
 
 // --- template definitions ---
@@ -113,7 +120,7 @@ T* TransformHelper::Cached(Cache<T>& cache, const TransformClild& key) {
   auto it = cache.find(key);
   if (it == cache.end()) return nullptr;
   T* v = it->second.get();
-  if (!v || v->pendingDestroy() || !key.parent) return nullptr;
+  if (!v || !key.parent || Dying(v)) return nullptr;
   return v;
 }
 
