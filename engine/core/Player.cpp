@@ -59,21 +59,39 @@ Player& Player::Current() {
 Player* Player::TryCurrent() { return g_current; }
 
 int Player::AddSystem(FramePhase phase, std::string name, std::function<void()> fn, int order) {
-  systems_.push_back(System{++nextSystem_, phase, std::move(name), std::move(fn), order});
-  std::stable_sort(systems_.begin(), systems_.end(), [](auto& a, auto& b) { return a.order < b.order; });
+  System sys{++nextSystem_, phase, std::move(name), std::move(fn), order};
+  // A system added while systems run joins after that pass, so the list is never reordered under it.
+  if (runningSystems_ > 0) pendingSystems_.push_back(std::move(sys));
+  else InsertSystem(std::move(sys));
   return nextSystem_;
 }
 
+void Player::InsertSystem(System sys) {
+  auto it = std::upper_bound(systems_.begin(), systems_.end(), sys.order,
+                             [](int order, const System& s) { return order < s.order; });
+  systems_.insert(it, std::move(sys));
+}
+
 void Player::RemoveSystem(int id) {
-  std::erase_if(systems_, [id](auto& s) { return s.id == id; });
+  std::erase_if(pendingSystems_, [id](auto& s) { return s.id == id; });
+  for (auto& s : systems_)
+    if (s.id == id) s.fn = nullptr;  // swept once no pass is running
+  if (runningSystems_ == 0) std::erase_if(systems_, [](auto& s) { return !s.fn; });
 }
 
 void Player::RunSystems(FramePhase phase) {
+  ++runningSystems_;
   for (std::size_t i = 0; i < systems_.size(); ++i) {
-    if (systems_[i].phase != phase) continue;
+    if (systems_[i].phase != phase || !systems_[i].fn) continue;
     auto fn = systems_[i].fn;
-    const std::string& name = systems_[i].name;
+    const std::string name = systems_[i].name;
     Guarded([&] { return "system " + name; }, fn);
+  }
+  if (--runningSystems_ == 0) {
+    std::erase_if(systems_, [](auto& s) { return !s.fn; });
+    auto pending = std::move(pendingSystems_);
+    pendingSystems_.clear();
+    for (auto& sys : pending) InsertSystem(std::move(sys));
   }
 }
 

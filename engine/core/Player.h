@@ -130,7 +130,10 @@ class Player {
     std::function<void()> fn;
     int order;
   };
+  void InsertSystem(System sys);
   std::vector<System> systems_;
+  std::vector<System> pendingSystems_;
+  int runningSystems_ = 0;
   int nextSystem_ = 0;
   std::vector<std::unique_ptr<SceneData>> scenes_;
   std::vector<std::unique_ptr<SceneData>> deadScenes_;

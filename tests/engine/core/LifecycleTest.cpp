@@ -124,3 +124,23 @@ TEST_F(LifecycleTest, TimeAdvancesWithScaleAndFrameCount) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(LifecycleTest, SystemAddedByARunningSystemJoinsAfterThatPassAndNothingRunsTwice) {
+  std::vector<std::string> runs;
+  player.AddSystem(FramePhase::Input, "late", [&] {
+    runs.push_back("late");
+    static bool added = false;
+    if (!added) {
+      added = true;
+      player.AddSystem(FramePhase::Input, "early", [&] { runs.push_back("early"); }, -5);
+    }
+  }, 100);
+  Frame();
+  EXPECT_EQ(runs, (std::vector<std::string>{"late"}));
+  Frame();
+  EXPECT_EQ(runs, (std::vector<std::string>{"late", "early", "late"}));
+}
+
+}  // namespace
