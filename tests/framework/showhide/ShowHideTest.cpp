@@ -398,7 +398,7 @@ const KindCase kKinds[] = {
      [](GameObject* go) { return go->GetComponent<ScrollRect>()->normalizedPosition(); }, {1, 1}, {0, 0}},
 };
 
-INSTANTIATE_TEST_SUITE_P(Kinds, ShowHideKindTest, ::testing::ValuesIn(kKinds),
+INSTANTIATE_TEST_SUITE_P(ShowHideKinds, ShowHideKindTest, ::testing::ValuesIn(kKinds),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ShowHideTest, CanvasRendererFadeFlipsTheAlphaInsteadOfTweening) {
