@@ -63,20 +63,24 @@ TEST_F(FloatingItemTest, SeededPhaseDrivesTheFloatAroundTheStart) {
 }
 
 TEST_F(FloatingItemTest, DefaultScaleRangePulsesFourTimesASecond) {
+  Random::InitState(7);
   FloatingItem* f = Make([](FloatingItem*) {});
   EXPECT_FALSE(f->_animate) << "playAwake is off by default";
   f->Play();
   std::vector<float> s;
+  float worst = 0;
   for (int i = 0; i < 240; ++i) {
     player.Step(kDt);
     s.push_back(f->transform()->localScale().x);
+    worst = std::max(worst, std::fabs(s.back() - std::fabs(std::sin(2 * f->_time * kTau))));
   }
-  int peaks = 0;
+  EXPECT_LT(worst, 1e-5f) << "from 0 to 1: |sin(2 x 2 pi t)|";
+  std::vector<int> peaks;
   for (std::size_t i = 1; i + 1 < s.size(); ++i)
-    if (s[i] > s[i - 1] && s[i] >= s[i + 1] && s[i] > 0.9f) ++peaks;
-  EXPECT_EQ(peaks, 16) << "four a second over four seconds";
-  EXPECT_LT(*std::min_element(s.begin(), s.end()), 0.05f);
-  EXPECT_LE(*std::max_element(s.begin(), s.end()), 1.0f);
+    if (s[i] > s[i - 1] && s[i] >= s[i + 1] && s[i] > 0.9f) peaks.push_back(static_cast<int>(i));
+  ASSERT_GE(peaks.size(), 15u);
+  for (std::size_t i = 1; i < peaks.size(); ++i)
+    EXPECT_NEAR(peaks[i] - peaks[i - 1], 15, 1) << "four peaks a second (every 15 frames)";
   EXPECT_EQ(f->transform()->localPosition(), Vector3(3, 4, 5)) << "no offset: no float";
 
   FloatingItem* flat = Make([](FloatingItem* i) { i->scaleFrequency = 0; });
