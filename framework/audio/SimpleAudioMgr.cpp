@@ -119,10 +119,18 @@ void SimpleAudioMgr::Clear() {
 
 // --- playing ---
 
+// The clip to play; a key that the track lacks plays nothing (an empty key is a deliberate silence).
+std::shared_ptr<engine::AudioClip> SimpleAudioMgr::ClipToPlay(TrackType type, const std::string& name) {
+  auto clip = GetAudio(type, name);
+  if (!clip && !name.empty())
+    engine::Debug::LogWarning("SimpleAudioMgr: no clip '" + name + "' on track " + std::string(engine::EnumName(type)));
+  return clip;
+}
+
 int SimpleAudioMgr::Play(TrackType type, const std::string& name, float delay, float volume, bool loop) {
   auto* track = GetTrack(type);
   if (!track) return -1;
-  return track->Play(GetAudio(type, name), delay, volume, loop);
+  return track->Play(ClipToPlay(type, name), delay, volume, loop);
 }
 
 int SimpleAudioMgr::Play(TrackType type, int channelIndex, const std::string& name, float delay, float volume,
@@ -130,7 +138,7 @@ int SimpleAudioMgr::Play(TrackType type, int channelIndex, const std::string& na
   if (channelIndex < 0) return Play(type, name, delay, volume, loop);
   auto* track = GetTrack(type);
   if (!track) return -1;
-  track->Play(channelIndex, GetAudio(type, name), delay, volume, loop);
+  track->Play(channelIndex, ClipToPlay(type, name), delay, volume, loop);
   return channelIndex;
 }
 

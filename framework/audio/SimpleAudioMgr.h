@@ -125,6 +125,7 @@ class SimpleAudioMgr : public SingletonMono<SimpleAudioMgr> {
   static void BindStatics();
   void Build();
   AudioTrack* FindTrack(TrackType type) const;
+  std::shared_ptr<engine::AudioClip> ClipToPlay(TrackType type, const std::string& name);
   void RecordMute(TrackType type, bool mute);
   bool RecordedMute(TrackType type) const;
 

@@ -64,7 +64,7 @@ TEST_P(SimpleAudioMgrBadDatabaseTest, KeepsWhatCanBeReadAndSaysWhatCannot) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, SimpleAudioMgrBadDatabaseTest,
+    SimpleAudioMgr, SimpleAudioMgrBadDatabaseTest,
     ::testing::Values(
         BadDatabaseCase{"UnequalArrays", R"({"database": {"_keys": ["Sound", "Sfx"], "_values": [{}]}})",
                         "has 2 keys but 1 values", 0, {}, 0},

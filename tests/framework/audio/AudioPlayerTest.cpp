@@ -129,7 +129,7 @@ TEST_P(AudioPlayerTwoRequestTest, BothAreCarriedOut) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, AudioPlayerTwoRequestTest,
+    AudioPlayer, AudioPlayerTwoRequestTest,
     ::testing::Values(
         // The property change reaches the channel of the sound started in the same frame.
         TwoRequestCase{"PlayThenMute",

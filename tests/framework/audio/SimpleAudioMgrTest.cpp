@@ -52,7 +52,7 @@ TEST_P(SimpleAudioMgrAutoChoiceTest, FourOneShotsOnAThreeChannelTrack) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, SimpleAudioMgrAutoChoiceTest,
+    SimpleAudioMgr, SimpleAudioMgrAutoChoiceTest,
     ::testing::Values(
         // The index starts at 0 and advances before use.
         AutoChoiceCase{"FreshTrack", [](SimpleAudioMgr&) {}, {1, 2, 0, 1}},
@@ -123,6 +123,9 @@ TEST_F(SimpleAudioMgrTest, ClipsAreFoundByKeyUnderTheTrackPlayedOn) {
   EXPECT_EQ(channel, 1);
   EXPECT_FALSE(Channel(TrackType::Sound, 1)->clip());
   EXPECT_FALSE(Channel(TrackType::Sound, 1)->isPlaying());
+  EXPECT_TRUE(engine::Debug::Contains("SimpleAudioMgr: no clip 'Sound_点击' on track Sound"));
+  mgr->PlaySfx("");  // an empty key is a deliberate silence
+  EXPECT_EQ(engine::Debug::CountOf("SimpleAudioMgr: no clip", engine::LogLevel::Warning), 1u);
 }
 
 TEST_F(SimpleAudioMgrTest, ChannelsAreChildObjectsPlayingWithTheirDelay) {
