@@ -1,6 +1,8 @@
 #include "player/CheckScene.h"
 
 #include "engine/Engine.h"
+#include "engine/physics/Collider.h"
+#include "engine/render/Camera.h"
 #include "engine/ui/UI.h"
 
 namespace museum {
@@ -32,6 +34,13 @@ class CheckPanel : public Behaviour {
   std::string TypeName() const override { return "CheckPanel"; }
 };
 
+// A 3D object that answers a tap through the camera that renders it.
+class CheckCube : public Behaviour, public IPointerClickHandler {
+ public:
+  void OnPointerClick(PointerEventData&) override { Debug::Log("check: cube tapped"); }
+  std::string TypeName() const override { return "CheckCube"; }
+};
+
 GameObject* Box(const char* name, Transform* parent, Vector2 pos, Vector2 size, Color c) {
   auto* go = GameObject::CreateUI(name, parent);
   go->rectTransform()->setSizeDelta(size);
@@ -50,6 +59,15 @@ T* Control(const char* name, Transform* parent, Vector2 pos, Vector2 size, Color
 
 void RegisterPlayerCheckScene() {
   SceneManager::RegisterScene("PlayerCheck", [](Scene) {
+    auto* camera = GameObject::Create("Main Camera");
+    camera->setTag("MainCamera");
+    camera->transform()->setPosition({0, 0, -10});
+    camera->AddComponent<Camera>()->setBackgroundColor({0.1f, 0.2f, 0.3f, 1});
+    // Left of the screen centre, clear of every UI rectangle.
+    auto* cube = GameObject::Create("Cube");
+    cube->transform()->setPosition({-2.5f, -2.0f, 0});
+    cube->AddComponent<BoxCollider>();
+    cube->AddComponent<CheckCube>();
     auto* canvasGo = GameObject::CreateUI("Canvas");
     canvasGo->AddComponent<Canvas>();
     auto* root = canvasGo->transform();
