@@ -1,12 +1,17 @@
 #include "player/ContentRegistry.h"
 
+#include "framework/boot/BootContent.h"
+#include "framework/flow/FlowContent.h"
 #include "framework/scenes/SceneSwitchingContent.h"
 #include "player/CheckScene.h"
 
 namespace museum {
 
+// The one place that names every content folder's registration.
 void RegisterAllContent() {
+  RegisterBootContent();
   RegisterSceneSwitchingContent();
+  RegisterFlowContent();
   RegisterPlayerCheckScene();
 }
 
