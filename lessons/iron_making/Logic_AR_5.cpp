@@ -293,7 +293,11 @@ void Logic_AR_5::Step2() {
 }
 
 void Logic_AR_5::OnMoveItemDone(int index) {
-  if (MoveToRect* item = At(moveItems, index, "moveItems")) LessonKit::ShrinkAway(item->transform());
+  // Locked at once: a second drop while it shrinks must not replay its effect.
+  if (MoveToRect* item = At(moveItems, index, "moveItems")) {
+    item->interactable = false;
+    LessonKit::ShrinkAway(item->transform());
+  }
   PlaySfx("拖动正确");
   switch (index) {
     case 0:
@@ -373,7 +377,10 @@ void Logic_AR_5::Step3() {
   if (MoveToRect* mag = step3Mag.get()) {
     mag->onComplete.AddListener(this, [this] {
       PlaySfx("吸铁石");
-      if (step3Mag) LessonKit::ShrinkAway(step3Mag->transform());
+      if (step3Mag) {
+        step3Mag->interactable = false;
+        LessonKit::ShrinkAway(step3Mag->transform());
+      }
       SetOn(step30pDown, false);
       auto done = Alive([this] {
         SetOn(step30p, false);
@@ -431,6 +438,8 @@ void Logic_AR_5::NextStep() {
 }
 
 void Logic_AR_5::ShowKnowlodge() {
+  // The powder stays where it landed, locked: dropping it again would wire the next button twice.
+  if (step32Move) step32Move->interactable = false;
   PlaySfx("拖动正确");
   ClickSound();
   SetOn(knowladge, true);
@@ -463,7 +472,12 @@ void Logic_AR_5::Arm(int k, std::function<void()> effect, bool withSelected) {
     });
   d->onComplete.AddListener(this, [this, k, effect = std::move(effect)] {
     PlaySfx("拖动正确");
-    if (MoveToRect* item = Drop(k)) LessonKit::ShrinkAway(item->transform(), k == 3 || k == 4 ? Alive(&Logic_AR_5::Step44) : nullptr);
+    // Locked at once: a second drop while it shrinks must not replay its effect.
+    if (MoveToRect* item = Drop(k)) {
+      item->interactable = false;
+      const bool pair = k == 3 || k == 4;
+      LessonKit::ShrinkAway(item->transform(), pair ? Alive(&Logic_AR_5::Step44) : std::function<void()>());
+    }
     if (effect) effect();
   });
 }
@@ -547,8 +561,10 @@ void Logic_AR_5::Step43() {
 void Logic_AR_5::Step44() {
   MoveToRect* d3 = Drop(3);
   MoveToRect* d4 = Drop(4);
-  // The first of the two shrinks to finish waits for the other.
-  if (!d3 || !d4 || !d3->isComplete || !d4->isComplete) return;
+  // The first of the two shrinks to finish waits for the other; when both landed within one shrink, the
+  // second finish must not open the step again.
+  if (!d3 || !d4 || !d3->isComplete || !d4->isComplete || _slagStepOpened) return;
+  _slagStepOpened = true;
   ShowPad(4, 3);
   MoveToTipStep(4);
   HideOpTipTex();

@@ -160,5 +160,6 @@ class Logic_AR_5 : public engine::Behaviour {
   void StopRubLoop();
   void PlaySfx(const std::string& key);
 
+  bool _slagStepOpened = false;
   engine::ListenerId _m0Begin = 0, _m0Drag = 0, _m1Begin = 0, _m1Drag = 0;
 };

@@ -42,17 +42,18 @@ void ObjectMarkerUISync::OnEnable() { _forceSync = true; }
 
 void ObjectMarkerUISync::ForceSync() {
   _forceSync = true;
-  Sync();
   // The turn is motion per frame: it stays with the frame's own run.
+  if (Sync() && !UseForceSync) _forceSync = false;
 }
 
 void ObjectMarkerUISync::LateUpdate() {
-  Sync();
-  if (_marker && isSyncing && supportRotate) Turn();
+  // A forced sync asked for while unbound or paused stays pending until a sync really runs.
+  if (!Sync()) return;
+  if (supportRotate) Turn();
   if (!UseForceSync) _forceSync = false;
 }
 
-void ObjectMarkerUISync::Sync() {
+bool ObjectMarkerUISync::Sync() {
   if (!_marker) {
     if (ObjectMarker* m = ObjectMarker::GetMark(group, index)) {
       _marker = m;
@@ -60,10 +61,11 @@ void ObjectMarkerUISync::Sync() {
       _forceSync = true;
     }
   }
-  if (!_marker || !isSyncing) return;
+  if (!_marker || !isSyncing) return false;
   const bool forced = UseForceSync || _forceSync;
   if (reverse) SyncReverse(forced);
   else SyncPosition(forced);
+  return _marker.alive();
 }
 
 void ObjectMarkerUISync::SyncPosition(bool forced) {

@@ -81,7 +81,8 @@ class ObjectMarkerUISync : public engine::Behaviour,
   std::string TypeName() const override { return "ObjectMarkerUISync"; }
 
  private:
-  void Sync();
+  // Binds when needed and synchronises the position; false when nothing is bound or syncing is off.
+  bool Sync();
   void SyncPosition(bool forced);
   void SyncReverse(bool forced);
   void Turn();

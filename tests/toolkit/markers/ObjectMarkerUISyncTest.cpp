@@ -107,6 +107,15 @@ TEST_F(ObjectMarkerUISyncTest, PositionIsWrittenOnChangeOrEveryFrameWithForceSyn
   sync->transform()->setLocalPosition({100, 100, 0});
   sync->ForceSync();
   EXPECT_NEAR(ScreenOfElement().x, 960, 0.5f);
+  // Asked for while syncing is off, it stays pending and is carried out when syncing resumes.
+  sync->isSyncing = false;
+  sync->ForceSync();
+  sync->transform()->setLocalPosition({100, 100, 0});
+  Frame(3);
+  EXPECT_EQ(sync->transform()->localPosition(), Vector3(100, 100, 0));
+  sync->isSyncing = true;
+  Frame();
+  EXPECT_NEAR(ScreenOfElement().x, 960, 0.5f);
 }
 
 TEST_F(ObjectMarkerUISyncTest, ReverseMovesTheMarkerUnderTheElementAtTheDistanceMeasuredOnce) {
