@@ -170,8 +170,12 @@ GameObject* BuildGuideScreen(const ExhibitRow& row, Transform* parent) {
 //         Last, Next        development builds: GameMain.ChooseLast / ChooseNext
 //         Slider            development builds: exhibit chooser, with its Number label and Go button
 void BuildInit(const std::vector<ExhibitRow>& rows) {
-  auto* flowObject = GameObject::Create("GameMain");
-  auto* flow = flowObject->AddComponent<GameMain>();
+  // The two kept managers are made through Instance() and moved to the kept objects once built, so they wake
+  // there rather than with this scene: the lookup of a manager that wakes with its scene does not see that
+  // scene yet (it would make a second, empty manager and drop this one), and a root leaving the scene while
+  // the scene wakes its roots makes the next root miss its wake-up.
+  auto* flow = GameMain::Instance();
+  auto* flowObject = flow->gameObject();
   flow->ArMode = ObjectTemplate{kArRigTemplate, kArRigTemplate};
   auto* cameraObject = GameObject::Create("Main Camera", flowObject->transform());
   cameraObject->setTag("MainCamera");
@@ -179,8 +183,7 @@ void BuildInit(const std::vector<ExhibitRow>& rows) {
   cameraObject->SetActive(false);
   flow->mainCamera = camera;
 
-  auto* rootObject = GameObject::Create("UIRoot");
-  rootObject->AddComponent<UIRoot>();
+  auto* rootObject = UIRoot::Instance()->gameObject();
   auto* canvasObject = GameObject::CreateUI("Canvas", rootObject->transform());
   auto* canvas = canvasObject->AddComponent<Canvas>();
   canvas->setSortingOrder(10);
@@ -244,6 +247,9 @@ void BuildInit(const std::vector<ExhibitRow>& rows) {
   pad->number->setAlignment(TextAnchor::MiddleCenter);
   pad->go = LabelledButton("Go", slider->transform(), {1, 0.5f}, {110, 0}, {160, 80}, "进入");
   pad->Slider = slider;
+
+  Object::DontDestroyOnLoad(flowObject);
+  Object::DontDestroyOnLoad(rootObject);
 }
 
 void RegisterRows(const std::vector<ExhibitRow>& rows) {
