@@ -117,6 +117,8 @@ void AssetZipLoader::GoDownLoad(TextHandle op) {
   _remoteVer = op.Result()->text;
   // Plain string comparison: case, spaces and line ends all make a new version.
   if (!_localVer || *_localVer != _remoteVer) {
+    engine::Debug::Log("AssetZipLoader: recognition images '" + _localVer.value_or("(none)") + "' installed, '" +
+                       _remoteVer + "' offered: downloading");
     download = true;
     DownLoad();
   } else {
@@ -215,7 +217,9 @@ void AssetZipLoader::KeepInstalledImages(const std::string& reason) {
 
 void AssetZipLoader::RecogImageFinished() {
   if (download) {
-    if (!WriteWhole(_versionFilePath, _remoteVer.data(), _remoteVer.size()))
+    if (WriteWhole(_versionFilePath, _remoteVer.data(), _remoteVer.size()))
+      engine::Debug::Log("AssetZipLoader: installed the recognition images '" + _remoteVer + "'");
+    else
       engine::Debug::LogError("AssetZipLoader: the version file '" + _versionFilePath + "' could not be written");
     download = false;
     if (_operationHandle.IsValid()) engine::Addressables::Release(_operationHandle);
