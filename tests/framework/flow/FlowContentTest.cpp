@@ -31,7 +31,7 @@ std::string ReadFile(const fs::path& p) {
   return {std::istreambuf_iterator<char>(in), {}};
 }
 
-class FlowContentTest : public ::testing::Test {
+class GameMainContentTest : public ::testing::Test {
  protected:
   void SetUp() override {
     Application::s.streamingAssetsPath = kContent.string();
@@ -43,7 +43,7 @@ class FlowContentTest : public ::testing::Test {
   std::vector<ExhibitRow> rows;
 };
 
-TEST_F(FlowContentTest, TableHasTheExhibitsTheScenesAreBuiltFor) {
+TEST_F(GameMainContentTest, TableHasTheExhibitsTheScenesAreBuiltFor) {
   std::map<int, ExhibitRow> byId;
   for (const auto& r : rows) byId[r.id] = r;
   // Exhibit pages and lessons open by their picture; the stand-alone games and the hearing game through
@@ -65,7 +65,7 @@ TEST_F(FlowContentTest, TableHasTheExhibitsTheScenesAreBuiltFor) {
   }
 }
 
-TEST_F(FlowContentTest, MapAndArConfigFollowTheTable) {
+TEST_F(GameMainContentTest, MapAndArConfigFollowTheTable) {
   // The exhibit map: every key with its id, in table order, and one key for all exhibits.
   StartUp::Map();
   ASSERT_EQ(StartUp::Count(), static_cast<int>(rows.size()) + 1);
@@ -93,7 +93,7 @@ TEST_F(FlowContentTest, MapAndArConfigFollowTheTable) {
   }
 }
 
-TEST_F(FlowContentTest, EveryTemplateAndSceneOfTheFlowIsRegistered) {
+TEST_F(GameMainContentTest, EveryTemplateAndSceneOfTheFlowIsRegistered) {
   RegisterFlowContent();
   auto catalogue = Catalogue::Parse(ReadFile(kContent / "catalogue.json"));
   ASSERT_TRUE(catalogue);
@@ -109,7 +109,7 @@ TEST_F(FlowContentTest, EveryTemplateAndSceneOfTheFlowIsRegistered) {
   EXPECT_TRUE(SceneManager::IsRegistered("Empty"));
 }
 
-TEST_F(FlowContentTest, GuideScreensChooseScanningOrTheirGame) {
+TEST_F(GameMainContentTest, GuideScreensChooseScanningOrTheirGame) {
   RegisterFlowContent();
   auto* page = Templates::Instantiate("StartScreen-3");
   auto* exhibit = page->GetComponent<StartScreen>();
@@ -130,7 +130,7 @@ TEST_F(FlowContentTest, GuideScreensChooseScanningOrTheirGame) {
   EXPECT_EQ(chosen, (std::vector<std::string>{"game 20"}));
 }
 
-TEST_F(FlowContentTest, RecognitionTemplateFoundEventAnnouncesItsExhibitAndScene) {
+TEST_F(GameMainContentTest, RecognitionTemplateFoundEventAnnouncesItsExhibitAndScene) {
   RegisterFlowContent();
   std::vector<std::string> recognized;
   Signals::Get<RecognizeArSignal>().AddListener(SignalKey{this, "r"}, [&](int id, const std::string& scene) {
@@ -143,7 +143,7 @@ TEST_F(FlowContentTest, RecognitionTemplateFoundEventAnnouncesItsExhibitAndScene
   EXPECT_FALSE(Templates::IsRegistered("ARRecog-20"));  // games open through their guide screen
 }
 
-TEST(FlowContentTableTest, ContentFolderWithoutATableRegistersTheFlowScenesAlone) {
+TEST(GameMainContentTableTest, ContentFolderWithoutATableRegistersTheFlowScenesAlone) {
   Player player;
   flowtest::Sandbox box("no-table");
   EXPECT_FALSE(ReadExhibitTable());

@@ -19,6 +19,7 @@
 #include "framework/flow/FlowTestKit.h"
 #include "framework/flow/GameMain.h"
 #include "framework/mainpad/MainPad.h"
+#include "framework/mainpad/UIRoot.h"
 #include "framework/platform/PlatformMsgCom.h"
 #include "framework/scenes/SceneMgr.h"
 #include "framework/scenes/SceneSwitchingContent.h"
@@ -50,7 +51,7 @@ void Unpack(const fs::path& archive, const fs::path& into) {
   }
 }
 
-class FlowTest : public ::testing::Test {
+class GameMainTest : public ::testing::Test {
  protected:
   void SetUp() override {
     Application::s.streamingAssetsPath = kContent.string();
@@ -112,7 +113,7 @@ class FlowTest : public ::testing::Test {
   std::vector<std::string> recognized;
 };
 
-TEST_F(FlowTest, ReleaseStartReadsTheKeyFileAndScansForItsExhibit) {
+TEST_F(GameMainTest, ReleaseStartReadsTheKeyFileAndScansForItsExhibit) {
   Boot(false, "ironmaking");
   ASSERT_TRUE(ScanningFor(5));
   const auto lines = LinesWith(0, {"读取到", "GameMain OnEnable", "当前序号", "OnSceneLoaded", "CurrentArID"});
@@ -139,7 +140,7 @@ TEST_F(FlowTest, ReleaseStartReadsTheKeyFileAndScansForItsExhibit) {
 }
 
 // One player per case, each from a clean start.
-TEST(FlowStartTest, StartUpKeysThatNameNoExhibitStartAtExhibitZero) {
+TEST(GameMainStartTest, StartUpKeysThatNameNoExhibitStartAtExhibitZero) {
   struct Case {
     bool dev;
     std::optional<std::string> key;
@@ -171,7 +172,7 @@ TEST(FlowStartTest, StartUpKeysThatNameNoExhibitStartAtExhibitZero) {
   }
 }
 
-TEST_F(FlowTest, RecognisedPictureOpensItsPageAndScanningGoesOff) {
+TEST_F(GameMainTest, RecognisedPictureOpensItsPageAndScanningGoesOff) {
   Boot(false, "flowerclock");
   ASSERT_TRUE(ScanningFor(3));
   player.StepSeconds(0.2f);  // the recognition template has loaded
@@ -194,7 +195,7 @@ TEST_F(FlowTest, RecognisedPictureOpensItsPageAndScanningGoesOff) {
   EXPECT_TRUE(Debug::Contains("OnSceneUnLoaded Empty"));
 }
 
-TEST_F(FlowTest, AllExhibitsModeLastsForTheRestOfTheRun) {
+TEST_F(GameMainTest, AllExhibitsModeLastsForTheRestOfTheRun) {
   Boot(false, "flowerclock");
   ASSERT_TRUE(ScanningFor(3));
   HostSends("OpenAr", "all");
@@ -219,7 +220,7 @@ TEST_F(FlowTest, AllExhibitsModeLastsForTheRestOfTheRun) {
   EXPECT_EQ(Title(), "AR扫描");
 }
 
-TEST_F(FlowTest, GuideScreenGameChoiceSwitchesScanningOffOnceAndOpensTheGame) {
+TEST_F(GameMainTest, GuideScreenGameChoiceSwitchesScanningOffOnceAndOpensTheGame) {
   Boot(false, "flowerclock");
   ASSERT_TRUE(ScanningFor(3));
   HostSends("OpenAr", "calorie");
@@ -242,7 +243,7 @@ TEST_F(FlowTest, GuideScreenGameChoiceSwitchesScanningOffOnceAndOpensTheGame) {
   ASSERT_TRUE(player.StepUntil([] { return Active() == "Game_20"; }, 5));
 }
 
-TEST_F(FlowTest, GuideScreenForAnExhibitStartsScanningForIt) {
+TEST_F(GameMainTest, GuideScreenForAnExhibitStartsScanningForIt) {
   Boot(false, "flowerclock");
   ASSERT_TRUE(ScanningFor(3));
   HostSends("OpenAr", "ironmaking");
@@ -255,7 +256,7 @@ TEST_F(FlowTest, GuideScreenForAnExhibitStartsScanningForIt) {
   EXPECT_FALSE(Pad()->StartUpScreen->activeSelf());
 }
 
-TEST_F(FlowTest, BackHomeQuitsInReleaseAndReturnsToScanningInDevelopment) {
+TEST_F(GameMainTest, BackHomeQuitsInReleaseAndReturnsToScanningInDevelopment) {
   Boot(true, std::nullopt);
   ASSERT_TRUE(ScanningFor(0));
   const auto loads = Debug::CountOf("OnSceneLoaded Loading");
@@ -276,7 +277,7 @@ TEST_F(FlowTest, BackHomeQuitsInReleaseAndReturnsToScanningInDevelopment) {
   EXPECT_EQ(Active(), "Empty");  // the module waits where it is
 }
 
-TEST_F(FlowTest, ReTryReloadsThePageThroughLoadingWithTheSoundStopped) {
+TEST_F(GameMainTest, ReTryReloadsThePageThroughLoadingWithTheSoundStopped) {
   Boot(false, "flowerclock");
   ASSERT_TRUE(ScanningFor(3));
   Signals::Get<RecognizeArSignal>().Dispatch(3, "AR_3");
@@ -297,7 +298,7 @@ TEST_F(FlowTest, ReTryReloadsThePageThroughLoadingWithTheSoundStopped) {
   EXPECT_FALSE(source->isPlaying());
 }
 
-TEST_F(FlowTest, LoadArCallsInOneFrameMakeOneRigAndUnloadingTwiceIsHarmless) {
+TEST_F(GameMainTest, LoadArCallsInOneFrameMakeOneRigAndUnloadingTwiceIsHarmless) {
   Boot(false, "flowerclock");
   ASSERT_TRUE(ScanningFor(3));
   auto* flow = Flow();
@@ -316,7 +317,7 @@ TEST_F(FlowTest, LoadArCallsInOneFrameMakeOneRigAndUnloadingTwiceIsHarmless) {
   for (const auto& line : LinesWith(mark, {"enter group"})) EXPECT_EQ(line, "enter group 3");
 }
 
-TEST_F(FlowTest, ExhibitWithoutAGroupLeavesTheCameraAlone) {
+TEST_F(GameMainTest, ExhibitWithoutAGroupLeavesTheCameraAlone) {
   Boot(false, "flowerclock");
   ASSERT_TRUE(ScanningFor(3));
   Signals::Get<ARScanSignal>().Dispatch(false);
@@ -336,7 +337,7 @@ TEST_F(FlowTest, ExhibitWithoutAGroupLeavesTheCameraAlone) {
   EXPECT_FALSE(Pad()->StartUpScreen.alive());
 }
 
-TEST_F(FlowTest, ArrivalInEmptyStopsThePlayingCameraFeed) {
+TEST_F(GameMainTest, ArrivalInEmptyStopsThePlayingCameraFeed) {
   device::Permission::SetGranted(device::Permission::Camera, true);
   WebCam::Instance()->OpenCam();
   ASSERT_TRUE(player.StepUntil([] { return WebCam::Instance()->cameraTexture != nullptr; }, 1));
@@ -345,6 +346,32 @@ TEST_F(FlowTest, ArrivalInEmptyStopsThePlayingCameraFeed) {
   ASSERT_TRUE(ScanningFor(3));
   EXPECT_FALSE(texture->isPlaying());
   EXPECT_LT(Debug::FindFrom(0, "OnSceneLoaded Empty"), Debug::FindFrom(0, "关闭"));
+}
+
+// The kept objects of "Init", after the scene changes of a visit.
+using UIRootTest = GameMainTest;
+
+TEST_F(UIRootTest, OneRootWithTheMainPadAndOneControllerOutliveEverySceneChange) {
+  Boot(false, "flowerclock");
+  ASSERT_TRUE(ScanningFor(3));
+  Signals::Get<RecognizeArSignal>().Dispatch(3, "AR_3");
+  ASSERT_TRUE(player.StepUntil([] { return Active() == "AR_3"; }, 5));
+  Flow()->ReTry();
+  player.StepSeconds(1);
+  ASSERT_EQ(Active(), "AR_3");
+
+  const auto roots = FindObjectsOfType<UIRoot>(true);
+  ASSERT_EQ(roots.size(), 1u);
+  EXPECT_EQ(UIRoot::Instance(), roots[0]);
+  EXPECT_EQ(roots[0]->gameObject()->scene(), SceneManager::PersistentScene());
+  EXPECT_TRUE(Pad()->transform()->IsChildOf(roots[0]->transform()));
+  EXPECT_TRUE(Pad()->isActiveAndEnabled());
+
+  const auto controllers = FindObjectsOfType<GameMain>(true);
+  ASSERT_EQ(controllers.size(), 1u);
+  EXPECT_EQ(controllers[0], Flow());
+  EXPECT_EQ(Flow()->ArMode.builder, kArRigTemplate);
+  EXPECT_EQ(Flow()->mainCamera->transform()->parent(), Flow()->transform());
 }
 
 }  // namespace

@@ -154,7 +154,10 @@ TEST_F(MainPadTest, SoundToggleOffThenOnMutesThenUnmutes) {
   EXPECT_EQ(events, (std::vector<std::string>{"mute true", "mute false"}));
 }
 
-TEST_F(MainPadTest, GuideScreenIsShownAboveThePadsAndReplacesThePreviousOne) {
+// The guide screens, as the main pad shows them.
+using StartScreenTest = MainPadTest;
+
+TEST_F(StartScreenTest, GuideScreenIsShownAboveThePadsAndReplacesThePreviousOne) {
   MakePad();
   Shape() = {5, -1, true, false, true};
   auto* first = ShowGuide(5);
@@ -182,7 +185,7 @@ TEST_F(MainPadTest, GuideScreenIsShownAboveThePadsAndReplacesThePreviousOne) {
   EXPECT_FALSE(Debug::Contains("'StartScreen--100'"));
 }
 
-TEST_F(MainPadTest, GuideScreenWithoutItsButtonChoosesWhenItWakes) {
+TEST_F(StartScreenTest, GuideScreenWithoutItsButtonChoosesWhenItWakes) {
   struct Case {
     bool storedActive;
     bool staysShown;
@@ -208,7 +211,7 @@ TEST_F(MainPadTest, GuideScreenWithoutItsButtonChoosesWhenItWakes) {
   }
 }
 
-TEST_F(MainPadTest, GuideScreenWithBothChoicesWaitsForAButton) {
+TEST_F(StartScreenTest, GuideScreenWithBothChoicesWaitsForAButton) {
   MakePad();
   Shape() = {5, 20, true, true, true};
   auto* screen = ShowGuide(5);

@@ -38,7 +38,7 @@ void RegisterRecogTemplate(int id) {
   });
 }
 
-class RecognitionTest : public ::testing::Test {
+class ImageTrackingMultiTargetControlTest : public ::testing::Test {
  protected:
   void SetUp() override {
     CameraFeed::Clear();
@@ -87,7 +87,7 @@ class RecognitionTest : public ::testing::Test {
   std::vector<std::string> recognized;
 };
 
-TEST_F(RecognitionTest, GroupsAreBuiltInactiveAndFollowTheChoice) {
+TEST_F(ImageTrackingMultiTargetControlTest, GroupsAreBuiltInactiveAndFollowTheChoice) {
   auto* c = ReadyRig();
   ASSERT_TRUE(c->HasGroup(0) && c->HasGroup(1));
   EXPECT_FALSE(c->HasGroup(2));
@@ -106,7 +106,7 @@ TEST_F(RecognitionTest, GroupsAreBuiltInactiveAndFollowTheChoice) {
   EXPECT_FALSE(Active(c, 1));
 }
 
-TEST_F(RecognitionTest, PictureOfTheActiveGroupDispatchesItsExhibitAndScene) {
+TEST_F(ImageTrackingMultiTargetControlTest, PictureOfTheActiveGroupDispatchesItsExhibitAndScene) {
   auto* c = ReadyRig();
   c->OnChooseGroup(1);
   const auto mark = Debug::Count();
@@ -135,7 +135,7 @@ TEST_F(RecognitionTest, PictureOfTheActiveGroupDispatchesItsExhibitAndScene) {
   EXPECT_EQ(c->TargetLoaded(target), false);
 }
 
-TEST_F(RecognitionTest, EveryPathEntryIsATargetAndTargetsShareOneTemplate) {
+TEST_F(ImageTrackingMultiTargetControlTest, EveryPathEntryIsATargetAndTargetsShareOneTemplate) {
   auto* c = ReadyRig(R"({"groups": [{"id": 0, "images": [
       {"pathType": 1, "fullPath": ["RecognitionImage/0-A/A.etd", "RecognitionImage/0-A/A.etd",
                                    "RecognitionImage/0-A/A.etd"], "name": "A", "prefab": "ARRecog-0"},
@@ -162,7 +162,7 @@ TEST_F(RecognitionTest, EveryPathEntryIsATargetAndTargetsShareOneTemplate) {
   EXPECT_EQ(recognized.front(), "0 AR_0");
 }
 
-TEST_F(RecognitionTest, TargetPathsJoinTheBaseFolderWithSlashesOnly) {
+TEST_F(ImageTrackingMultiTargetControlTest, TargetPathsJoinTheBaseFolderWithSlashesOnly) {
   auto* c = ReadyRig(R"({"groups": [{"id": 0, "images": [
       {"pathType": 1, "fullPath": ["RecognitionImage\\3-FlowerClock\\a.etd"], "name": "a", "prefab": ""},
       {"pathType": 0, "fullPath": ["targets/b.etd"], "name": "b", "prefab": ""}]}]})");
@@ -177,7 +177,7 @@ TEST_F(RecognitionTest, TargetPathsJoinTheBaseFolderWithSlashesOnly) {
   EXPECT_FALSE(c->HasRecogEntry(""));  // no template to load
 }
 
-TEST_F(RecognitionTest, FoundEventOfADisabledTargetOpensNothing) {
+TEST_F(ImageTrackingMultiTargetControlTest, FoundEventOfADisabledTargetOpensNothing) {
   auto* c = ReadyRig();
   ASSERT_TRUE(player.StepUntil([c] { return c->RecogNode("ARRecog-1") != nullptr; }, 1));
   c->OnChooseGroup(1);
@@ -191,7 +191,7 @@ TEST_F(RecognitionTest, FoundEventOfADisabledTargetOpensNothing) {
   EXPECT_EQ(recognized, (std::vector<std::string>{"1 AR_1"}));
 }
 
-TEST_F(RecognitionTest, ChoosingAGroupThatIsNotConfiguredLogsAndKeepsTheCurrentOne) {
+TEST_F(ImageTrackingMultiTargetControlTest, ChoosingAGroupThatIsNotConfiguredLogsAndKeepsTheCurrentOne) {
   auto* c = ReadyRig();
   c->OnChooseGroup(1);
   const auto mark = Debug::Count();
@@ -201,7 +201,7 @@ TEST_F(RecognitionTest, ChoosingAGroupThatIsNotConfiguredLogsAndKeepsTheCurrentO
   EXPECT_TRUE(Active(c, 1));
 }
 
-TEST_F(RecognitionTest, TemplateThatFailsToLoadLeavesItsTargetsTrackedButOpeningNothing) {
+TEST_F(ImageTrackingMultiTargetControlTest, TemplateThatFailsToLoadLeavesItsTargetsTrackedButOpeningNothing) {
   auto* c = ReadyRig(R"({"groups": [{"id": 0, "images": [
       {"pathType": 1, "fullPath": ["RecognitionImage/0-A/A.etd"], "name": "A", "prefab": "ARRecog-9"}]}]})");
   ASSERT_TRUE(player.StepUntil([] { return Debug::Contains("recognition template 'ARRecog-9' did not load"); }, 1));
@@ -213,7 +213,7 @@ TEST_F(RecognitionTest, TemplateThatFailsToLoadLeavesItsTargetsTrackedButOpening
   EXPECT_TRUE(recognized.empty());
 }
 
-TEST_F(RecognitionTest, ConfigurationThatCannotBeReadBuildsNoGroup) {
+TEST_F(ImageTrackingMultiTargetControlTest, ConfigurationThatCannotBeReadBuildsNoGroup) {
   struct Case {
     const char* key;
     const char* text;  // nullptr: no such catalogue entry
@@ -244,7 +244,7 @@ TEST_F(RecognitionTest, ConfigurationThatCannotBeReadBuildsNoGroup) {
   }
 }
 
-TEST_F(RecognitionTest, ConfigurationFromATextResourceOrAFile) {
+TEST_F(ImageTrackingMultiTargetControlTest, ConfigurationFromATextResourceOrAFile) {
   auto text = std::make_shared<TextAsset>(TextAsset{"ArConfig", {}, kTwoGroups});
   auto* fromText = MakeRig([&](ImageTrackingMultiTargetControl& m) {
     m.useBundle = false;
@@ -280,7 +280,7 @@ TEST_F(RecognitionTest, ConfigurationFromATextResourceOrAFile) {
   EXPECT_TRUE(Debug::Contains("加载ar配置文件失败: no file 'cfg/none.json'"));
 }
 
-TEST_F(RecognitionTest, DisablingTheComponentSwitchesGroupsOffAndClosesTheCamera) {
+TEST_F(ImageTrackingMultiTargetControlTest, DisablingTheComponentSwitchesGroupsOffAndClosesTheCamera) {
   auto* c = ReadyRig();
   c->OnChooseAllGroup();
   auto* device = c->cameraDevice.get();
