@@ -403,38 +403,13 @@ void Player::DestroyNow(Object* obj) {
     for (auto* g : subtree) g->pendingDestroy_ = true;
     go->dying_ = true;
     RefreshActive(go);  // OnDisable everywhere below
-    for (auto* g : subtree) {
-      for (std::size_t i = 0; i < g->components_.size(); ++i) {
-        Component* c = g->components_[i].get();
-        if (auto* b = dynamic_cast<Behaviour*>(c)) {
-          StopRoutines(b, nullptr, {}, true);
-          for (auto& e : invokes)
-            if (e->owner == b) e->cancelled = true;
-          if (b->startPending_) {
-            std::erase(startQueue_, b);
-            b->startPending_ = false;
-          }
-        }
-        if (c->awoken_) Guarded([c] { return Context(c, "OnDestroy"); }, [c] { c->OnDestroy(); });
-      }
-    }
+    for (auto* g : subtree)
+      for (std::size_t i = 0; i < g->components_.size(); ++i) Retire(g->components_[i].get());
     for (auto* g : subtree) {
       g->destroyed_ = true;
       for (auto& c : g->components_) c->destroyed_ = true;
     }
-    std::shared_ptr<GameObject> self;
-    if (GameObject* parent = go->parent_) {
-      auto& kids = parent->children_;
-      for (auto it = kids.begin(); it != kids.end(); ++it)
-        if (it->get() == go) {
-          self = *it;
-          kids.erase(it);
-          break;
-        }
-    } else {
-      self = TakeRoot(go);
-    }
-    if (self) Bury(std::move(self));
+    if (auto self = Detach(go)) Bury(std::move(self));
     return;
   }
   auto* c = dynamic_cast<Component*>(obj);
@@ -446,8 +421,20 @@ void Player::DestroyNow(Object* obj) {
   }
   GameObject* go = c->gameObject();
   c->pendingDestroy_ = true;
+  if (auto* b = dynamic_cast<Behaviour*>(c)) DisableBehaviour(b);
+  Retire(c);
+  c->destroyed_ = true;
+  auto& comps = go->components_;
+  for (auto it = comps.begin(); it != comps.end(); ++it)
+    if (it->get() == c) {
+      Bury(*it);
+      comps.erase(it);
+      break;
+    }
+}
+
+void Player::Retire(Component* c) {
   if (auto* b = dynamic_cast<Behaviour*>(c)) {
-    DisableBehaviour(b);
     StopRoutines(b, nullptr, {}, true);
     for (auto& e : invokes)
       if (e->owner == b) e->cancelled = true;
@@ -457,14 +444,19 @@ void Player::DestroyNow(Object* obj) {
     }
   }
   if (c->awoken_) Guarded([c] { return Context(c, "OnDestroy"); }, [c] { c->OnDestroy(); });
-  c->destroyed_ = true;
-  auto& comps = go->components_;
-  for (auto it = comps.begin(); it != comps.end(); ++it)
-    if (it->get() == c) {
-      Bury(*it);
-      comps.erase(it);
-      break;
+}
+
+std::shared_ptr<GameObject> Player::Detach(GameObject* go) {
+  GameObject* parent = go->parent_;
+  if (!parent) return TakeRoot(go);
+  auto& kids = parent->children_;
+  for (auto it = kids.begin(); it != kids.end(); ++it)
+    if (it->get() == go) {
+      auto self = *it;
+      kids.erase(it);
+      return self;
     }
+  return nullptr;
 }
 
 void Player::Sweep() {

@@ -77,6 +77,8 @@ class Player {
 
   void AddRoot(int sceneHandle, std::shared_ptr<GameObject> go);
   std::shared_ptr<GameObject> TakeRoot(GameObject* go);  // removes from its scene's roots
+  // Takes an object out of its parent's children or its scene's roots.
+  std::shared_ptr<GameObject> Detach(GameObject* go);
   void ActivateSceneObjects(SceneData& s);
   void UnloadSceneNow(int handle);
   void SetActiveSceneHandle(int handle);
@@ -122,6 +124,8 @@ class Player {
   void TickOperations();
   void RunDestroys();
   void Sweep();
+  // Stops a component's routines, delayed calls and pending start, and runs its OnDestroy.
+  void Retire(Component* c);
 
   struct System {
     int id;

@@ -106,18 +106,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
   Quaternion wr = rotation();
   Vector3 ws = lossyScale();
   auto& p = Player::Current();
-  std::shared_ptr<GameObject> self;
-  if (GameObject* old = go->parent_) {
-    auto& kids = old->children_;
-    for (auto it = kids.begin(); it != kids.end(); ++it)
-      if (it->get() == go) {
-        self = *it;
-        kids.erase(it);
-        break;
-      }
-  } else {
-    self = p.TakeRoot(go);
-  }
+  std::shared_ptr<GameObject> self = p.Detach(go);
   if (!self) return;
   int sceneHandle = go->sceneHandle_;
   if (newParent) {
