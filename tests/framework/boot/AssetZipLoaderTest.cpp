@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <ostream>
 #include <random>
 #include <regex>
 #include <string>
@@ -58,6 +59,7 @@ struct VersionCase {
   std::string remote;
   bool installs;
 };
+void PrintTo(const VersionCase& c, std::ostream* os) { *os << c.name; }
 
 class AssetZipLoaderVersionTest : public AssetZipLoaderTest, public ::testing::WithParamInterface<VersionCase> {};
 
@@ -132,6 +134,7 @@ struct FailureCase {
   std::function<void(boottest::Sandbox&)> publish;  // puts the bad archive into the catalogue
   const char* reason;                               // part of the logged reason
 };
+void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
 
 class AssetZipLoaderFailureTest : public AssetZipLoaderTest, public ::testing::WithParamInterface<FailureCase> {};
 
@@ -259,6 +262,7 @@ struct PreloadCase {
   int assets;
   std::vector<std::pair<int, std::string>> valueAfter;  // (asset number from 1, slider value logged)
 };
+void PrintTo(const PreloadCase& c, std::ostream* os) { *os << c.name; }
 
 class AssetZipLoaderPreloadTest : public AssetZipLoaderTest, public ::testing::WithParamInterface<PreloadCase> {};
 
