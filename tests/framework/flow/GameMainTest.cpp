@@ -277,6 +277,30 @@ TEST_F(GameMainTest, BackHomeQuitsInReleaseAndReturnsToScanningInDevelopment) {
   EXPECT_EQ(Active(), "Empty");  // the module waits where it is
 }
 
+TEST_F(GameMainTest, DevelopmentChooserButtonsStepThroughTheMapWithGuideScreens) {
+  Boot(true, std::nullopt);
+  ASSERT_TRUE(ScanningFor(0));
+  auto guideFor = [this](int id) {
+    return player.StepUntil([id] {
+      auto* s = Pad()->StartUpScreen.get();
+      return s && s->activeSelf() && s->name() == "StartScreen-" + std::to_string(id) + "(Clone)";
+    }, 2);
+  };
+  Pad()->last->Press();  // already at the first entry
+  EXPECT_TRUE(guideFor(0));
+  Pad()->next->Press();
+  EXPECT_TRUE(guideFor(1));
+  EXPECT_EQ(GameMain::CurrentArID.get(), 1);
+  EXPECT_EQ(GameMain::CurrentArIndex.get(), 1);
+
+  // The slider's Go opens the exhibit of the key at its position, as a host "OpenAr" would.
+  Pad()->Slider->setValue(5);
+  EXPECT_EQ(Pad()->number->text(), "5");
+  Pad()->go->Press();
+  EXPECT_TRUE(Debug::Contains("OnOpenAr PreSetARKey ironmaking"));
+  EXPECT_TRUE(guideFor(5));
+}
+
 TEST_F(GameMainTest, ReTryReloadsThePageThroughLoadingWithTheSoundStopped) {
   Boot(false, "flowerclock");
   ASSERT_TRUE(ScanningFor(3));
