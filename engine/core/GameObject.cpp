@@ -118,8 +118,8 @@ GameObject* FindByNameDeep(GameObject* go, std::string_view name) {
 std::vector<Player::SceneData*> SearchOrder() {
   auto& p = Player::Current();
   std::vector<Player::SceneData*> out;
-  if (auto* a = p.FindScene(p.activeScene); a && a->loaded) out.push_back(a);
-  for (auto* s : p.LoadedScenes())
+  if (auto* a = p.FindScene(p.activeScene); a && a->live) out.push_back(a);
+  for (auto* s : p.LiveScenes())
     if (s->handle != p.activeScene) out.push_back(s);
   if (auto* ps = p.FindScene(p.persistentScene)) out.push_back(ps);
   return out;

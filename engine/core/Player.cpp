@@ -282,6 +282,13 @@ Player::SceneData* Player::SceneByName(std::string_view name) {
   return nullptr;
 }
 
+std::vector<Player::SceneData*> Player::LiveScenes() {
+  std::vector<SceneData*> out;
+  for (auto& s : scenes_)
+    if (s->live && !s->unloading && !s->persistent) out.push_back(s.get());
+  return out;
+}
+
 std::vector<Player::SceneData*> Player::LoadedScenes() {
   std::vector<SceneData*> out;
   for (auto& s : scenes_)
@@ -320,10 +327,9 @@ std::shared_ptr<GameObject> Player::TakeRoot(GameObject* go) {
 }
 
 void Player::ActivateSceneObjects(SceneData& s) {
-  for (std::size_t i = 0; i < s.roots.size(); ++i) {
-    auto keep = s.roots[i];
-    RefreshActive(keep.get());
-  }
+  // A root may leave the scene while it wakes (kept across scenes, reparented): walk a copy.
+  auto roots = s.roots;
+  for (auto& r : roots) RefreshActive(r.get());
 }
 
 void Player::UnloadSceneNow(int handle) {

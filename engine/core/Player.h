@@ -70,6 +70,8 @@ class Player {
   SceneData* FindScene(int handle);
   SceneData* SceneByName(std::string_view name);
   std::vector<SceneData*> LoadedScenes();  // in load order, persistent one excluded
+  // Scenes whose objects are awake or waking (a scene being activated counts), persistent one excluded.
+  std::vector<SceneData*> LiveScenes();
   SceneData& CreateSceneData(std::string name, bool live);
   int activeScene = 0;
   int buildingScene = 0;  // scene whose builder is running
@@ -186,7 +188,8 @@ template <class T>
 std::vector<T*> FindObjectsOfType(bool includeInactive) {
   std::vector<T*> out;
   auto& p = Player::Current();
-  auto scenes = p.LoadedScenes();
+  // Scenes still waking count, so a manager placed in a scene is found by its own wake-up.
+  auto scenes = p.LiveScenes();
   if (auto* ps = p.FindScene(p.persistentScene)) scenes.push_back(ps);
   for (auto* s : scenes)
     for (auto& root : s->roots)

@@ -106,3 +106,33 @@ TEST_F(SceneTest, UnknownOrBrokenScenesFailWithAClearMessage) {
 }
 
 }  // namespace
+
+namespace {
+
+struct Keeper : Behaviour {
+  void Awake() override {
+    Object::DontDestroyOnLoad(gameObject());
+    Journal().push_back(gameObject()->name() + " kept");
+  }
+};
+struct Seeker : Behaviour {
+  void Awake() override {
+    auto found = FindObjectsOfType<Seeker>();
+    Journal().push_back(gameObject()->name() + " sees " + std::to_string(found.size()));
+  }
+};
+
+TEST_F(SceneTest, ObjectsOfAWakingSceneAreFoundAndARootThatLeavesDoesNotSkipTheNext) {
+  SceneManager::RegisterScene("Waking", [](Scene) {
+    GameObject::Create("A")->AddComponent<Seeker>();
+    GameObject::Create("B")->AddComponent<Keeper>();
+    GameObject::Create("C")->AddComponent<Seeker>();
+  });
+  auto op = SceneManager::LoadSceneAsync("Waking");
+  player.StepUntil([&] { return op->isDone(); }, 1.0f);
+  // C is not awake yet when A looks, so A finds only itself; C is still woken after B left.
+  EXPECT_EQ(Journal(), (std::vector<std::string>{"A sees 1", "B kept", "C sees 2"}));
+  EXPECT_NE(GameObject::Find("B"), nullptr);
+}
+
+}  // namespace
