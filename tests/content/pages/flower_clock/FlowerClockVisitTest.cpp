@@ -88,3 +88,12 @@ TEST(FlowerClockVisit, PlaysFromTheRoadThroughTwelveFlowersToTheEndPanelAndAgain
 }
 
 }  // namespace
+
+namespace {
+
+TEST(FlowerClockVisit, ALostPictureUndoesTheFlowerInProgressDuringTheBloomTheWaitAndACard) {
+  std::string out;
+  EXPECT_EQ(PlayVisit("FlowerClock_lost.visit", out), 0) << out;
+}
+
+}  // namespace
