@@ -3,6 +3,7 @@
 #include "framework/boot/BootContent.h"
 #include "framework/flow/FlowContent.h"
 #include "framework/scenes/SceneSwitchingContent.h"
+#include "lessons/iron_making/IronMakingLesson.h"
 #include "player/CheckScene.h"
 
 namespace museum {
@@ -12,6 +13,7 @@ void RegisterAllContent() {
   RegisterBootContent();
   RegisterSceneSwitchingContent();
   RegisterFlowContent();
+  RegisterIronMakingLesson();
   RegisterPlayerCheckScene();
 }
 
