@@ -2,6 +2,10 @@
 // standard end buttons, the "buttonAudio" click and the mini-games' frame.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
 #include <vector>
 
 #include "engine/Engine.h"
@@ -62,6 +66,15 @@ void BuildScene(Scene) {
   root->SetActive(true);
 }
 
+// The module's catalogue and a scratch data folder, so that the flow controller's exits can load scenes.
+void UseBuiltContent() {
+  const auto data = std::filesystem::temp_directory_path() / ("exhibit-kit-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(data / "sdcard");
+  Application::s.persistentDataPath = (data / "data").string();
+  Application::s.streamingAssetsPath = MUSEUM_BUILD_CONTENT;
+  Application::s.sharedStorageRoot = (data / "sdcard").string();
+}
+
 // Finds inactive objects too (GameObject::Find sees active ones only).
 GameObject* Obj(const std::string& path) {
   auto* canvas = GameObject::Find("Canvas");
@@ -73,6 +86,7 @@ class ExhibitKit : public ::testing::Test {
  protected:
   void SetUp() override {
     g_pad.clear();
+    UseBuiltContent();
     museum::RegisterAllContent();
     if (!SceneManager::IsRegistered(kScene)) SceneManager::RegisterScene(kScene, BuildScene);
     Signals::Get<TitlePadSignal>().AddListener(&OnPad);
@@ -200,6 +214,7 @@ class ExhibitKitMiniGameFrame : public ::testing::Test {
   void SetUp() override {
     g_pad.clear();
     Application::s.developmentBuild = true;
+    UseBuiltContent();
     museum::RegisterAllContent();
     if (!SceneManager::IsRegistered(kFrameScene)) SceneManager::RegisterScene(kFrameScene, BuildFrameScene);
     Signals::Get<TitlePadSignal>().AddListener(&OnPad);
