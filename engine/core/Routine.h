@@ -3,6 +3,10 @@
 //   Routine Blink() { while (true) { co_await WaitForSeconds{0.5f}; ... } }
 //   StartCoroutine(Blink(), "Blink");
 // A routine runs at once up to its first suspension; afterwards it is resumed by the world's frame loop.
+//
+// GCC 12 can destroy owning state captured by a condition (a shared_ptr copied into the lambda) twice across
+// the suspension; conditions read such state through their component (`[this] { return ready_; }`), which
+// is what the module's routines do.
 #include <coroutine>
 #include <exception>
 #include <functional>
