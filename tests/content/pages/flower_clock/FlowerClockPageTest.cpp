@@ -106,27 +106,25 @@ TEST_F(FlowerClockPage, OnlyTheTwelveBudsAnswerATapAndOnlyOneAtATime) {
 
 TEST_F(FlowerClockPage, ALateBloomEndOfAnUndoneBudDoesNotOpenTheNextBudsCard) {
   Track();
-  TapAt(Bud(0)->position());
-  player.StepSeconds(0.5f);
-  ASSERT_TRUE(Bloom(0)->gameObject()->activeSelf());
-  tracker->Lost();
-  EXPECT_TRUE(Bud(0)->GetComponent<SpriteRenderer>()->enabled());
-  EXPECT_EQ(c->lockIndex, -1);
-  tracker->Found();
   for (int again : {1, 0}) {  // another bud, then the same bud once more
     SCOPED_TRACE(again);
-    TapAt(Bud(again)->position());
-    ASSERT_EQ(c->lockIndex, again);
-    // The undone bloom's end arrives about 1.9 s after this tap; a card may come only 1.5 s after this
-    // bud's own bloom ends (0.35 s flight, 2.1 s bloom).
-    player.StepSeconds(3.65f);
-    EXPECT_FALSE(c->flower->gameObject()->activeSelf());
-    player.StepSeconds(0.45f);
-    EXPECT_TRUE(c->flower->gameObject()->activeSelf());
-    tracker->Lost();
-    tracker->Found();
+    // Bud 0 is undone 0.5 s into its flight and bloom; its bloom still ends 2.45 s after its tap.
     TapAt(Bud(0)->position());
     player.StepSeconds(0.5f);
+    ASSERT_TRUE(Bloom(0)->gameObject()->activeSelf());
+    tracker->Lost();
+    EXPECT_TRUE(Bud(0)->GetComponent<SpriteRenderer>()->enabled());
+    EXPECT_EQ(c->lockIndex, -1);
+    tracker->Found();
+    player.StepSeconds(1.2f);
+    TapAt(Bud(again)->position());
+    ASSERT_EQ(c->lockIndex, again);
+    // The undone end arrives about 0.7 s after this tap; this bud's own bloom ends 2.45 s after it, and
+    // its card comes 1.5 s later.
+    player.StepSeconds(2.3f);
+    EXPECT_FALSE(c->flower->gameObject()->activeSelf()) << "a card while the bud still blooms";
+    player.StepSeconds(1.75f);
+    EXPECT_TRUE(c->flower->gameObject()->activeSelf());
     tracker->Lost();
     tracker->Found();
   }
