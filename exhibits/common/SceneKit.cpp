@@ -66,6 +66,9 @@ Tavo::Game::ShowHide* AddShowHide(GameObject* go, Tavo::Game::ShowHide::ShowHide
   sh->showHideType = kind;
   sh->showDuration = 0.3f;
   sh->hideDuration = 0.3f;
+  // Pages are driven by their controller only: enabling one (also by its own immediate show) must not
+  // apply a default state.
+  sh->playOnAwake = false;
   go->SetActive(false);
   return sh;
 }
