@@ -4,6 +4,7 @@
 #include "framework/flow/FlowContent.h"
 #include "framework/scenes/SceneSwitchingContent.h"
 #include "lessons/iron_making/IronMakingLesson.h"
+#include "pages/flower_clock/FlowerClockPage.h"
 #include "player/CheckScene.h"
 
 namespace museum {
@@ -14,6 +15,7 @@ void RegisterAllContent() {
   RegisterSceneSwitchingContent();
   RegisterFlowContent();
   RegisterIronMakingLesson();
+  RegisterFlowerClockPage();
   RegisterPlayerCheckScene();
 }
 
