@@ -7,17 +7,22 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "engine/Engine.h"
 #include "engine/anim/Animator.h"
 #include "exhibits/windmill/AroundTheWindmillMgr.h"
 #include "exhibits/windmill/WindmillExhibit.h"
+#include "framework/core/AppSignals.h"
 #include "player/ContentRegistry.h"
 #include "tests/content/exhibits/common/ExhibitVisit.h"
 
 using namespace engine;
 
 namespace {
+
+std::vector<bool> g_pad;
+void OnPad(bool shown) { g_pad.push_back(shown); }
 
 class Windmill : public ::testing::Test {
  protected:
@@ -116,6 +121,8 @@ TEST_F(Windmill, HoldingTheBandRevealsThePiecesThenTheVictory) {
   EXPECT_FALSE(Map()->isWatering);
   EXPECT_NEAR(Map()->WateringTime, 4.5f, 0.05f);
   EXPECT_EQ(Map()->Index, 2);
+  g_pad.clear();
+  Signals::Get<TitlePadSignal>().AddListener(&OnPad);
   int cycles = 0;
   float lastTime = 0;
   while (!Shown("GameVictory") && cycles++ < 20) {
@@ -125,6 +132,7 @@ TEST_F(Windmill, HoldingTheBandRevealsThePiecesThenTheVictory) {
     if (!Shown("GameVictory")) EXPECT_LE(Map()->WateringTime, 10.0f + 1.0f / 30);
   }
   ASSERT_TRUE(Shown("GameVictory"));
+  EXPECT_EQ(g_pad, std::vector<bool>{false});  // the victory hides the title pad
   EXPECT_GT(Map()->WateringTime, 10.0f);
   EXPECT_GT(lastTime, 4.5f);
   EXPECT_TRUE(mgr->IsOutOfOrder);
@@ -169,6 +177,44 @@ TEST_F(Windmill, ATipsContinueButtonPressedTwiceRunsOneStep) {
   EXPECT_FALSE(Shown("TiShi/TiShi_1"));
   EXPECT_TRUE(Shown("page_2/WindPowerBut"));
   EXPECT_FALSE(Shown("TiShi/TiShi_2"));
+}
+
+// The buttons from the intro to the watering game; the repair swaps the gears once, even when its button
+// is pressed again while it hides.
+TEST_F(Windmill, TheGearRepairSwapsTheGearsAndOpensTheWateringGame) {
+  auto press = [&](const std::string& path) {
+    auto* go = Obj(path);
+    ASSERT_TRUE(go && go->activeInHierarchy()) << path;
+    go->GetComponent<Button>()->Press();
+    player.StepSeconds(0.5f);
+  };
+  press("page_1_Interact/page_1_InteractExit");
+  press("TiShi/TiShi_1/TiShi_1_Exit");
+  press("page_2/WindPowerBut");
+  press("TiShi/TiShi_2/TiShi_2_Exit");
+  press("page_2/FixTheWindmill/ChiLunJianCha/ChiLun_1");
+  EXPECT_FALSE(Obj("page_2/FixTheWindmill/ChiLunJianCha/ChiLun_2")->GetComponent<Button>()->interactable());
+  press("TiShi/TiShi_3/TiShi_3_Exit");
+  ASSERT_EQ(mgr->Index, 7);
+  EXPECT_FALSE(mgr->IsRepair);
+  Transform* model = FengCheMgr::Instance->transform();
+  EXPECT_FALSE(model->Find("new gear")->gameObject()->activeSelf());
+  auto* fix = Obj("page_2/FixTheWindmill/FixTheWindmillBut")->GetComponent<Button>();
+  fix->Press();
+  fix->Press();
+  EXPECT_TRUE(model->Find("new gear")->gameObject()->activeSelf());
+  EXPECT_FALSE(model->Find("Broken gear")->gameObject()->activeSelf());
+  player.StepSeconds(0.5f);
+  press("page_2/FixTheWindmillPlane/FixTheWindmillPlane_Exit");
+  EXPECT_EQ(mgr->Index, 8);  // one step for the one repair
+  EXPECT_TRUE(mgr->IsRepair);
+  EXPECT_FALSE(Shown("page_2/FixTheWindmillPlane"));
+  press("TiShi/TiShi_4/TiShi_4_Exit");
+  press("page_2/SucceedPlane/SucceedPlane_Exit");
+  EXPECT_EQ(mgr->Index, 10);
+  EXPECT_TRUE(Shown("page_2/WindPowerPlane"));
+  EXPECT_TRUE(Shown("page_2/SmallMapMgr"));
+  EXPECT_TRUE(Shown("page_2/WindPowerBut"));
 }
 
 TEST(WindmillVisit, PlaysTipsRepairAndWateringToTheVictoryPage) {
