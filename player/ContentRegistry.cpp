@@ -1,5 +1,7 @@
 #include "player/ContentRegistry.h"
 
+#include "exhibits/travel_time/TravelTimeGame.h"
+#include "exhibits/windmill/WindmillExhibit.h"
 #include "framework/boot/BootContent.h"
 #include "framework/flow/FlowContent.h"
 #include "framework/scenes/SceneSwitchingContent.h"
@@ -16,6 +18,8 @@ void RegisterAllContent() {
   RegisterFlowContent();
   RegisterIronMakingLesson();
   RegisterFlowerClockPage();
+  RegisterWindmillExhibit();
+  RegisterTravelTimeGame();
   RegisterPlayerCheckScene();
 }
 
