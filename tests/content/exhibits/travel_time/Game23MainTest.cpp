@@ -14,7 +14,7 @@
 #include "exhibits/travel_time/Game23Main.h"
 #include "exhibits/travel_time/TravelTimeGame.h"
 #include "player/ContentRegistry.h"
-#include "tests/content/exhibits/common/ExhibitVisit.h"
+#include "tests/content/VisitRunner.h"
 
 using namespace engine;
 
@@ -124,8 +124,7 @@ TEST_F(Game23, TheLookPanelFadesInThenHidesTheBackground) {
 
 TEST(Game23Visit, PlaysFromTheFirstScreenToTheFinishAndAgain) {
   std::string out;
-  EXPECT_EQ(exhibit_test::PlayVisit("exhibits/travel_time/TravelTime_full.visit", travel_time::kSceneName,
-                                    RegisterTravelTimeGame, out),
+  EXPECT_EQ(content_test::PlayVisit("exhibits/travel_time/TravelTime_full.visit", out),
             0)
       << out;
 }

@@ -15,7 +15,7 @@
 #include "exhibits/windmill/WindmillExhibit.h"
 #include "framework/core/AppSignals.h"
 #include "player/ContentRegistry.h"
-#include "tests/content/exhibits/common/ExhibitVisit.h"
+#include "tests/content/VisitRunner.h"
 
 using namespace engine;
 
@@ -219,16 +219,14 @@ TEST_F(Windmill, TheGearRepairSwapsTheGearsAndOpensTheWateringGame) {
 
 TEST(WindmillVisit, PlaysTipsRepairAndWateringToTheVictoryPage) {
   std::string out;
-  EXPECT_EQ(exhibit_test::PlayVisit("exhibits/windmill/Windmill_full.visit", windmill::kSceneName,
-                                    RegisterWindmillExhibit, out),
+  EXPECT_EQ(content_test::PlayVisit("exhibits/windmill/Windmill_full.visit", out),
             0)
       << out;
 }
 
 TEST(WindmillVisit, OverBlowingOpensTheFailurePanelWhichCanBeLeft) {
   std::string out;
-  EXPECT_EQ(exhibit_test::PlayVisit("exhibits/windmill/Windmill_overblow.visit", windmill::kSceneName,
-                                    RegisterWindmillExhibit, out),
+  EXPECT_EQ(content_test::PlayVisit("exhibits/windmill/Windmill_overblow.visit", out),
             0)
       << out;
 }
