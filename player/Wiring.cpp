@@ -24,11 +24,20 @@ Hooks MakeHooks() {
       engine::device::CameraFeed::Clear();
       return true;
     }
-    if (!std::filesystem::is_regular_file(picture)) {
+    // As given, else inside the content folder ("pictures/3-FlowerClock.png"), else beside it
+    // ("content/pictures/..."), so one scenario works from the build folder and from the repository.
+    std::filesystem::path content = engine::Application::streamingAssetsPath();
+    std::filesystem::path found;
+    for (const auto& candidate : {std::filesystem::path(picture), content / picture, content.parent_path() / picture})
+      if (std::filesystem::is_regular_file(candidate)) {
+        found = candidate;
+        break;
+      }
+    if (found.empty()) {
       error = "no picture file '" + picture + "'";
       return false;
     }
-    if (!engine::device::CameraFeed::SetPicture(std::filesystem::path(picture))) {
+    if (!engine::device::CameraFeed::SetPicture(found)) {
       error = "cannot read picture '" + picture + "'";
       return false;
     }
