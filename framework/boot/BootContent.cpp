@@ -8,16 +8,10 @@
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
 #include "framework/boot/AssetZipLoader.h"
+#include "framework/scenes/ProgressScreen.h"
 #include "framework/scenes/SceneLoader.h"
 
 namespace {
-
-engine::RectTransform* Stretch(engine::GameObject* go) {
-  auto* rt = go->rectTransform();
-  rt->setAnchors({0, 0}, {1, 1});
-  rt->setSizeDelta({0, 0});
-  return rt;
-}
 
 engine::TextMeshLabel* Label(const char* name, engine::Transform* parent, engine::Vector2 position, float size) {
   auto* go = engine::GameObject::CreateUI(name, parent);
@@ -31,40 +25,12 @@ engine::TextMeshLabel* Label(const char* name, engine::Transform* parent, engine
   return label;
 }
 
-//   Canvas                      overlay canvas, AssetZipLoader, SceneLoader ("Init", not on enable)
-//     Background                full-screen image
-//     Slider                    progress bar, 0 to 1, not interactable
-//       Background
-//       Fill Area / Fill        the fill follows the value
-//     Percent                   "0.00%"
-//     Tip                       what the boot is doing
+// The shared progress screen plus "Percent" and "Tip" labels, an AssetZipLoader and a SceneLoader for
+// "Init" that does not load on enable.
 void BuildBoot(engine::Scene) {
-  auto* canvasObject = engine::GameObject::CreateUI("Canvas");
-  canvasObject->AddComponent<engine::Canvas>();
-  Stretch(engine::GameObject::CreateUI("Background", canvasObject->transform()))
-      ->gameObject()
-      ->AddComponent<engine::Image>()
-      ->setColor(engine::Color(0.08f, 0.1f, 0.16f, 1));
-
-  auto* sliderObject = engine::GameObject::CreateUI("Slider", canvasObject->transform());
-  auto* sliderRect = sliderObject->rectTransform();
-  sliderRect->setAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
-  sliderRect->setSizeDelta({1200, 40});
-  sliderRect->setAnchoredPosition({0, -200});
-  Stretch(engine::GameObject::CreateUI("Background", sliderObject->transform()))
-      ->gameObject()
-      ->AddComponent<engine::Image>();
-  auto* fillArea = engine::GameObject::CreateUI("Fill Area", sliderObject->transform());
-  Stretch(fillArea);
-  auto* fill = engine::GameObject::CreateUI("Fill", fillArea->transform());
-  Stretch(fill);
-  fill->AddComponent<engine::Image>()->setColor(engine::Color(0.3f, 0.7f, 1.0f, 1));
-  auto* slider = sliderObject->AddComponent<engine::Slider>();
-  slider->setInteractable(false);
-  slider->setMinValue(0);
-  slider->setMaxValue(1);
-  slider->setFillRect(fill->rectTransform());
-  slider->SetValueWithoutNotify(0);
+  auto screen = BuildProgressScreen(engine::Color(0.08f, 0.1f, 0.16f, 1), engine::Color(0.3f, 0.7f, 1.0f, 1));
+  auto* canvasObject = screen.canvas;
+  auto* slider = screen.slider;
 
   auto* percent = Label("Percent", canvasObject->transform(), {0, -260}, 36);
   percent->setText("0.00%");
