@@ -59,28 +59,10 @@ void Collect(GameObject* go, Batch* current, Behaviour* rootCam, std::vector<std
   for (auto& child : go->children()) Collect(child.get(), b, rootCam, out);
 }
 
-// Hierarchy position: the scene's load order, then sibling indices from the root down.
-std::vector<int> HierarchyKey(GameObject* go, const std::vector<int>& sceneOrder) {
-  std::vector<int> key;
-  for (GameObject* g = go; g; g = g->parent()) key.push_back(g->transform()->GetSiblingIndex());
-  auto it = std::find(sceneOrder.begin(), sceneOrder.end(), go->scene().handle());
-  key.push_back(static_cast<int>(it - sceneOrder.begin()));
-  std::reverse(key.begin(), key.end());
-  return key;
-}
 
 std::vector<std::unique_ptr<Batch>> CollectBatches() {
   std::vector<std::unique_ptr<Batch>> out;
-  auto& p = Player::Current();
-  std::vector<int> sceneOrder;
-  for (auto* s : p.LoadedScenes()) sceneOrder.push_back(s->handle);
-  sceneOrder.push_back(p.persistentScene);
-  std::vector<std::pair<std::vector<int>, Canvas*>> roots;
-  for (auto* c : Canvas::EnabledCanvases())
-    if (c->isRootCanvas() && !c->gameObject()->pendingDestroy())
-      roots.emplace_back(HierarchyKey(c->gameObject(), sceneOrder), c);
-  std::sort(roots.begin(), roots.end(), [](auto& a, auto& b) { return a.first < b.first; });
-  for (auto& [key, c] : roots) {
+  for (auto* c : Canvas::RootCanvasesInHierarchyOrder()) {
     Behaviour* cam = nullptr;
     if (!ScreenCamera(c, cam)) continue;
     c->Refresh();

@@ -1,5 +1,7 @@
 #include "engine/ui/Canvas.h"
 
+#include <algorithm>
+
 #include <cmath>
 
 #include "engine/core/GameObject.h"
@@ -22,6 +24,32 @@ std::vector<Handle<Canvas>>& Registry() {
   return r;
 }
 }  // namespace
+
+namespace {
+std::vector<int> HierarchyKey(GameObject* go, const std::vector<int>& sceneOrder) {
+  std::vector<int> key;
+  for (GameObject* g = go; g; g = g->parent()) key.push_back(g->transform()->GetSiblingIndex());
+  auto it = std::find(sceneOrder.begin(), sceneOrder.end(), go->scene().handle());
+  key.push_back(static_cast<int>(it - sceneOrder.begin()));
+  std::reverse(key.begin(), key.end());
+  return key;
+}
+}  // namespace
+
+std::vector<Canvas*> Canvas::RootCanvasesInHierarchyOrder() {
+  auto& p = Player::Current();
+  std::vector<int> sceneOrder;
+  for (auto* s : p.LoadedScenes()) sceneOrder.push_back(s->handle);
+  sceneOrder.push_back(p.persistentScene);
+  std::vector<std::pair<std::vector<int>, Canvas*>> roots;
+  for (auto* c : EnabledCanvases())
+    if (c->isRootCanvas() && !c->gameObject()->pendingDestroy())
+      roots.emplace_back(HierarchyKey(c->gameObject(), sceneOrder), c);
+  std::sort(roots.begin(), roots.end(), [](auto& a, auto& b) { return a.first < b.first; });
+  std::vector<Canvas*> out;
+  for (auto& r : roots) out.push_back(r.second);
+  return out;
+}
 
 std::vector<Canvas*> Canvas::EnabledCanvases() {
   std::vector<Canvas*> out;

@@ -62,6 +62,9 @@ class Canvas : public Behaviour {
 
   // Enabled canvases in the world, in the order they were enabled.
   static std::vector<Canvas*> EnabledCanvases();
+  // Enabled root canvases in hierarchy order: scenes in load order (the persistent one last), then sibling
+  // indices from the root down.
+  static std::vector<Canvas*> RootCanvasesInHierarchyOrder();
 
   void Awake() override;
   void OnEnable() override;

@@ -66,30 +66,11 @@ void Collect(GameObject* go, Batch* current, std::vector<std::unique_ptr<Batch>>
   for (auto& child : go->children()) Collect(child.get(), b, out);
 }
 
-// Hierarchy position of an object: its scene's load order, then sibling indices from the root down.
-std::vector<int> HierarchyKey(GameObject* go, const std::vector<int>& sceneOrder) {
-  std::vector<int> key;
-  for (GameObject* g = go; g; g = g->parent()) key.push_back(g->transform()->GetSiblingIndex());
-  int handle = go->scene().handle();
-  auto it = std::find(sceneOrder.begin(), sceneOrder.end(), handle);
-  key.push_back(static_cast<int>(it - sceneOrder.begin()));
-  std::reverse(key.begin(), key.end());
-  return key;
-}
 
 std::vector<std::unique_ptr<Batch>> CollectBatches() {
   std::vector<std::unique_ptr<Batch>> out;
-  auto& p = Player::Current();
-  std::vector<int> sceneOrder;
-  for (auto* s : p.LoadedScenes()) sceneOrder.push_back(s->handle);
-  sceneOrder.push_back(p.persistentScene);
   // Walk from the root canvases only, in hierarchy order.
-  std::vector<std::pair<std::vector<int>, Canvas*>> roots;
-  for (auto* c : Canvas::EnabledCanvases())
-    if (c->isRootCanvas() && !c->gameObject()->pendingDestroy())
-      roots.emplace_back(HierarchyKey(c->gameObject(), sceneOrder), c);
-  std::sort(roots.begin(), roots.end(), [](auto& a, auto& b) { return a.first < b.first; });
-  for (auto& [key, c] : roots) Collect(c->gameObject(), nullptr, out);
+  for (auto* c : Canvas::RootCanvasesInHierarchyOrder()) Collect(c->gameObject(), nullptr, out);
   // Draw order of canvases: camera-space ones below overlay ones, then by sorting order, then hierarchy.
   std::vector<Batch*> order;
   for (auto& b : out) order.push_back(b.get());
