@@ -36,6 +36,22 @@ Registry& TheRegistry() {
   throw JavaException("java.lang.ClassNotFoundException: " + className);
 }
 
+// Looks a member up by name under the registry lock; a missing class or member throws as the host would.
+template <class Map>
+typename Map::mapped_type& Member(Map ClassDef::*members, const std::string& className, const std::string& name,
+                                  const char* missing) {
+  auto& r = TheRegistry();
+  auto c = r.classes.find(className);
+  if (c == r.classes.end()) ThrowClassNotFound(className);
+  auto& map = c->second.*members;
+  auto m = map.find(name);
+  if (m == map.end()) throw JavaException(fmt::format(fmt::runtime(missing), name, className));
+  return m->second;
+}
+constexpr const char* kNoStaticMethod = "java.lang.NoSuchMethodError: no static method '{}' in class {}";
+constexpr const char* kNoMethod = "java.lang.NoSuchMethodError: no method '{}' in class {}";
+constexpr const char* kNoStaticField = "java.lang.NoSuchFieldError: no static field '{}' in class {}";
+
 // Runs a host or proxy method outside every lock; an exception of the host side arrives as JavaException.
 JavaValue RunMethod(const JavaMethod& fn, const JavaArgs& args, std::string_view where) {
   try {
@@ -268,58 +284,30 @@ void JavaRegistry::Clear() {
 }
 
 JavaValue JavaRegistry::CallStatic(const std::string& className, const std::string& method, const JavaArgs& args) {
-  auto& r = TheRegistry();
   JavaMethod fn;
   {
-    std::lock_guard lock(r.mutex);
-    auto c = r.classes.find(className);
-    if (c == r.classes.end()) ThrowClassNotFound(className);
-    auto m = c->second.staticMethods.find(method);
-    if (m == c->second.staticMethods.end())
-      throw JavaException(
-          fmt::format("java.lang.NoSuchMethodError: no static method '{}' in class {}", method, className));
-    fn = m->second;
+    std::lock_guard lock(TheRegistry().mutex);
+    fn = Member(&ClassDef::staticMethods, className, method, kNoStaticMethod);
   }
   return RunMethod(fn, args, className + "." + method);
 }
 
 JavaValue JavaRegistry::GetStatic(const std::string& className, const std::string& field) {
-  auto& r = TheRegistry();
-  std::lock_guard lock(r.mutex);
-  auto c = r.classes.find(className);
-  if (c == r.classes.end()) ThrowClassNotFound(className);
-  auto f = c->second.staticFields.find(field);
-  if (f == c->second.staticFields.end())
-    throw JavaException(
-        fmt::format("java.lang.NoSuchFieldError: no static field '{}' in class {}", field, className));
-  return f->second;
+  std::lock_guard lock(TheRegistry().mutex);
+  return Member(&ClassDef::staticFields, className, field, kNoStaticField);
 }
 
 void JavaRegistry::SetStatic(const std::string& className, const std::string& field, JavaValue value) {
-  auto& r = TheRegistry();
-  std::lock_guard lock(r.mutex);
-  auto c = r.classes.find(className);
-  if (c == r.classes.end()) ThrowClassNotFound(className);
-  auto f = c->second.staticFields.find(field);
-  if (f == c->second.staticFields.end())
-    throw JavaException(
-        fmt::format("java.lang.NoSuchFieldError: no static field '{}' in class {}", field, className));
-  f->second = std::move(value);
+  std::lock_guard lock(TheRegistry().mutex);
+  Member(&ClassDef::staticFields, className, field, kNoStaticField) = std::move(value);
 }
 
 JavaValue JavaRegistry::CallClassMethod(const std::string& className, const std::string& method,
                                         const JavaArgs& args) {
-  auto& r = TheRegistry();
   JavaMethod fn;
   {
-    std::lock_guard lock(r.mutex);
-    auto c = r.classes.find(className);
-    if (c == r.classes.end()) ThrowClassNotFound(className);
-    auto m = c->second.classMethods.find(method);
-    if (m == c->second.classMethods.end())
-      throw JavaException(
-          fmt::format("java.lang.NoSuchMethodError: no method '{}' in class {}", method, className));
-    fn = m->second;
+    std::lock_guard lock(TheRegistry().mutex);
+    fn = Member(&ClassDef::classMethods, className, method, kNoMethod);
   }
   return RunMethod(fn, args, className + "." + method);
 }
