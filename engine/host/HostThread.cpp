@@ -51,6 +51,9 @@ struct HostThread::State {
 HostThread::HostThread(std::string name) : s_(std::make_unique<State>()) {
   s_->name = std::move(name);
   gLive.fetch_add(1);
+  // The worker takes the lock before its first task, so it sees its own id: a task that asks
+  // "am I on this thread?" must get the right answer from the start.
+  std::lock_guard lock(s_->mutex);
   s_->worker = std::thread([st = s_.get()] { st->Run(); });
   s_->id = s_->worker.get_id();
 }

@@ -252,13 +252,17 @@ TEST(HostThread, StopRunsWhatIsQueuedJoinsAndDropsLaterTasks) {
 
 TEST(HostThread, StopAndWaitFromItsOwnTaskDoNotDeadlock) {
   std::atomic<int> after{0};
+  std::atomic<bool> bothQueued{false};
   {
     HostThread t("self");
-    t.Post([&t] {
+    t.Post([&t, &bothQueued] {
+      // Stop drops later posts, so the second task must be queued before this one stops the thread.
+      while (!bothQueued) std::this_thread::yield();
       t.WaitIdle();  // would wait for itself
       t.Stop();      // cannot join itself: ends after the queue
     });
     t.Post([&] { ++after; });
+    bothQueued = true;
     t.WaitIdle();
   }
   EXPECT_EQ(after.load(), 1);
