@@ -103,6 +103,8 @@ void StepTips::Show(int i, float delay, Action grown) {
 
 void StepTips::Hide(int i) {
   if (i < 0 || i >= static_cast<int>(pops.size())) return;
+  // A tip hidden while it still grows (or waits for its delay) must not come back when its tween runs on.
+  if (i == current && showing.IsActive()) showing.Kill();
   if (Transform* t = pops[i].get()) t->setLocalScale(Vector3(0));
 }
 

@@ -238,6 +238,13 @@ TEST(PageKitPieces, ShowingATipHidesTheOthersAtOnceAndGrowsOnlyTheNewOne) {
   EXPECT_EQ(tips.pops[2]->localScale(), Vector3(1));
   tips.HideCurrent();
   EXPECT_EQ(tips.pops[2]->localScale(), Vector3(0));
+  // Hidden while it still grows: it stays hidden.
+  tips.Show(1, 0.2f, [&] { ++grown; });
+  player.StepSeconds(0.3f);
+  tips.Hide(1);
+  player.StepSeconds(0.5f);
+  EXPECT_EQ(tips.pops[1]->localScale(), Vector3(0));
+  EXPECT_EQ(grown, 2);
 }
 
 TEST(PageKitPieces, APanelSlidesOnItsAxisOnlyAndTheTitlePopFadesAfterItGrows) {
