@@ -108,7 +108,7 @@ void BuildScene(Scene) {
   ResultPop("BlueResult", pop3->transform(),
             "声源靠近你时，声波被压缩，频率变高，\n你听到的鸣笛声变高了。");
   auto* summary = Picture("Summary", pop3->transform(), {0, 0}, {1000, 620}, kCardColor, false);
-  auto* summaryBtn = MakeButton("Button", summary->transform(), {0, -240}, {240, 90}, "");
+  auto* summaryBtn = Control<Button>("Button", summary->transform(), {0, -240}, {240, 90}, kButtonColor);
   MeshLabel("Label", summaryBtn->transform(), {0, 0}, {240, 90}, "下一页", 34);
   Label("Page2", summary->transform(), {0, 40}, {900, 440},
         "生活中的多普勒效应：测速雷达、医院的彩超、天文学家测量星系远离我们的速度，都用到了它。", 36)

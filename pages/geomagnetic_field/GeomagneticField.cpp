@@ -284,7 +284,6 @@ void AR_7_Pop2::Awake() {
   panel_.shown = kShown;
   panel_.hidden = kHidden;
   panel_.showDuration = panel_.hideDuration = 0.35f;
-  panel_.showEase = tw::Ease::Flash;
   panel_.hideEase = tw::Ease::Linear;
   if (RectTransform* r = bg.get()) r->setAnchoredPosition3D(Vector3(0, kHidden, 0));
   else Debug::LogError("AR_7_Pop2: no panel in the scene");
@@ -306,12 +305,15 @@ void AR_7_Pop2::ShowPop(int index, bool isActive) {
   // comes in) is dropped, so one text never counts twice.
   if (RectTransform* r = bg.get()) tw::Kill(r);
   Handle<AR_7_Pop2> self(this);
-  panel_.Show([self, isActive] {
+  auto done = [self, isActive] {
     AR_7_Pop2* p = self.get();
     if (!p) return;
     SetOn(p->continueBtn.get(), isActive);
     if (isActive) ++p->step;
-  });
+  };
+  // One flash: the default flash settings stop the tween a third of the way, with the continue button
+  // below the screen.
+  if (RectTransform* r = bg.get()) tw::DOAnchorPosY(r, kShown, 0.35f).SetEase(tw::Ease::Flash, 1).OnComplete(done);
 }
 
 void AR_7_Pop2::HidePop() {

@@ -99,7 +99,7 @@ void BuildScene(Scene) {
   Transform* C = canvas->transform();
 
   auto* centerUi = Decor("CenterUi", C, {0, 0}, {120, 120}, {1, 1, 1, 0.4f});
-  auto* labels = Rect("Labels", C, {0, 0}, {0, 0});
+  auto* labels = scenekit::Rect("Labels", C, {0, 0}, {0, 0});
   std::vector<Handle<Transform>> nanbei;
   for (const char* name : {"North", "South"}) {
     auto* l = Label(name, labels->transform(), {0, 0}, {160, 50}, name[0] == 'N' ? "地磁南极" : "地磁北极", 30);
@@ -111,7 +111,7 @@ void BuildScene(Scene) {
   auto* turn360 = Decor("Turn360", C, {0, -330}, {200, 80}, {1, 1, 1, 0.5f});
   Label("Text", turn360->transform(), {0, 0}, {200, 80}, "⟲ 360°", 30);
 
-  auto* hotPoints = Rect("HotPoints", C, {0, 0}, {0, 0});
+  auto* hotPoints = scenekit::Rect("HotPoints", C, {0, 0}, {0, 0});
   auto* point1 = MakeButton("Point1", hotPoints->transform(), {0, 0}, {90, 90}, "1", kPointColor);
   auto* point2 = MakeButton("Point2", hotPoints->transform(), {0, 0}, {90, 90}, "2", kPointColor);
   hotPoints->AddComponent<AR_7_HotPoint>()->hotPointParent = pointAnchors->transform();
@@ -121,7 +121,7 @@ void BuildScene(Scene) {
   auto* tips2 = Label("Tips2", C, {0, 330}, {1200, 60}, "点击“返回”回到地球。", 32);
   auto* complete = MakeButton("Complete", C, {760, -440}, {220, 100}, "完成");
 
-  auto* tipsGo = Rect("Tips", C, {0, 440}, {1400, 120});
+  auto* tipsGo = scenekit::Rect("Tips", C, {0, 440}, {1400, 120});
   for (int i = 0; i < 3; ++i) {
     auto* tip = Decor("Tip" + std::to_string(i), tipsGo->transform(), {0, 0}, {1400, 110}, kTipColor);
     Label("Text", tip->transform(), {0, 0}, {1360, 100}, kTips[i], 34);

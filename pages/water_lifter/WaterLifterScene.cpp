@@ -124,7 +124,7 @@ void BuildScene(Scene) {
   auto* canvas = MakeCanvas("Canvas", nullptr, {1920, 1080});
   Transform* C = canvas->transform();
 
-  auto* row = Rect("Buttons", C, {0, -470}, {1400, 110});
+  auto* row = scenekit::Rect("Buttons", C, {0, -470}, {1400, 110});
   const char* captions[] = {"软管", "瓶子", "胶枪", "水槽", "帮助", "完成"};
   std::vector<Handle<Button>> buttons;
   for (int i = 0; i < AR_6_Button::kButtonCount; ++i) {
@@ -133,7 +133,7 @@ void BuildScene(Scene) {
         MakeButton(names[i], row->transform(), {-575.0f + 230.0f * static_cast<float>(i), 0}, {200, 100}, captions[i]));
   }
 
-  auto* topics = Rect("Topics", C, {-820, 0}, {240, 700});
+  auto* topics = scenekit::Rect("Topics", C, {-820, 0}, {240, 700});
   for (int i = 1; i <= 3; ++i) {
     auto* b = MakeButton("Topic" + std::to_string(i), topics->transform(), {0, 460.0f - 230.0f * static_cast<float>(i)},
                          {220, 110}, std::string("知识") + std::to_string(i));
@@ -145,14 +145,14 @@ void BuildScene(Scene) {
 
   auto* dragTip = Decor("DragTip", C, {70, 110}, {220, 60}, {1, 1, 1, 0.6f});
   Label("Text", dragTip->transform(), {0, 0}, {220, 60}, "← 拖到瓶子上", 26);
-  auto* circles = Rect("Circles", C, {0, 0}, {0, 0});
+  auto* circles = scenekit::Rect("Circles", C, {0, 0}, {0, 0});
   for (int i = 0; i < 2; ++i)
     Decor("Circle" + std::to_string(i), circles->transform(), {40, i == 0 ? 140.0f : -140.0f}, {60, 60},
           {1, 0.3f, 0.3f, 0.6f});
   auto* gunFinger = Decor("GunFinger", C, {-115, -380}, {70, 70}, {1, 0.9f, 0.2f, 1});
   auto* finger = Decor("Finger", C, {0, -380}, {70, 70}, {1, 0.9f, 0.2f, 1});
 
-  auto* tipsGo = Rect("Tips", C, {0, 440}, {1400, 120});
+  auto* tipsGo = scenekit::Rect("Tips", C, {0, 440}, {1400, 120});
   for (int i = 0; i < 7; ++i) {
     auto* tip = Decor("Tip" + std::to_string(i), tipsGo->transform(), {0, 0}, {1400, 110}, kTipColor);
     Label("Text", tip->transform(), {0, 0}, {1360, 100}, kTips[i], 34);

@@ -3,6 +3,7 @@
 #include "engine/anim/Animator.h"
 #include "engine/fx/ParticleSystem.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/render/Mesh.h"
 #include "engine/ui/CanvasGroup.h"
 #include "toolkit/drag/MoveToRect.h"
@@ -123,6 +124,25 @@ MoveToRect* DragItem(const std::string& name, Transform* parent, int id, Vector2
   item->uniqueId = id;
   item->TargetRects = {zone};
   return item;
+}
+
+SkinnedMeshRenderer* AddSkinnedMesh(GameObject* go, const std::string& shader,
+                                    const std::vector<std::string>& blendShapes) {
+  auto mesh = std::make_shared<Mesh>();
+  for (const auto& shape : blendShapes) mesh->AddBlendShapeFrame(shape, 100);
+  auto* r = go->AddComponent<SkinnedMeshRenderer>();
+  r->setSharedMesh(std::move(mesh));
+  r->setSharedMaterial(std::make_shared<Material>(shader));
+  return r;
+}
+
+BoxCollider* AddTrigger(GameObject* go, Vector3 size) {
+  auto* box = AddBox(go, size);
+  box->isTrigger = true;
+  auto* body = go->AddComponent<Rigidbody>();
+  body->isKinematic = true;
+  body->useGravity = false;
+  return box;
 }
 
 }  // namespace scenekit

@@ -102,4 +102,14 @@ MoveToRectReceiver* DropZone(const std::string& name, Transform* parent, std::ve
 MoveToRect* DragItem(const std::string& name, Transform* parent, int id, Vector2 pos, Vector2 size,
                      std::string caption, MoveToRectReceiver* zone, Color c = {0.6f, 0.45f, 0.3f, 1});
 
+// --- shaped and moving 3D objects ---
+
+// Gives `go` a skinned mesh renderer (material of shader `shader`) whose mesh has the named blend shapes,
+// all at weight 0.
+engine::SkinnedMeshRenderer* AddSkinnedMesh(GameObject* go, const std::string& shader,
+                                            const std::vector<std::string>& blendShapes);
+// Gives `go` a trigger box of `size` and a kinematic body without gravity, so that code can move it and
+// its trigger contacts are reported.
+engine::BoxCollider* AddTrigger(GameObject* go, Vector3 size);
+
 }  // namespace scenekit

@@ -8,6 +8,7 @@
 #include "engine/anim/Animator.h"
 #include "engine/input/Input.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Text.h"
 #include "pages/doppler_effect/DopplerEffect.h"
 #include "pages/doppler_effect/DopplerEffectPage.h"
 #include "toolkit/pagekit/Game_End.h"
@@ -26,7 +27,7 @@ class DopplerEffectPage : public ::testing::Test {
     player.StepSeconds(1);
   }
   void Click(Button* b) {
-    b->onClick.Invoke();
+    b->Press();
     player.Step(1 / 60.f);
   }
   Button* ButtonAt(Transform* t) { return t->GetComponent<Button>(); }

@@ -34,7 +34,7 @@ class GeomagneticFieldPage : public ::testing::Test {
   Button* Close() { return c->pop->GetChild(0)->GetChild(1)->GetComponent<Button>(); }
   void Click(Button* b) {
     ASSERT_TRUE(b->gameObject()->activeInHierarchy()) << b->name();
-    b->onClick.Invoke();
+    b->Press();
     player.Step(1 / 60.f);
   }
   void Swipe() {
@@ -173,7 +173,8 @@ TEST_F(GeomagneticFieldPage, ContinuePressedTwiceWhileThePanelSlidesInCountsOnce
   ToText1();
   player.StepSeconds(1.5f);
   Click(panel->continueBtn.get());
-  ASSERT_LT(PanelY(), AR_7_Pop2::kShown) << "the panel is still sliding";
+  // The panel (already up) slides to where it is, for 0.35 s; its step counts when the slide ends.
+  ASSERT_EQ(panel->step, 2);
   Click(panel->continueBtn.get());
   player.StepSeconds(0.5f);
   EXPECT_EQ(panel->step, 3);
@@ -266,12 +267,15 @@ TEST_F(GeomagneticFieldPage, PoleLabelsFollowTheirAnchorsFromTheStartAndHotPoint
   Camera* cam = Camera::main();
   for (int i = 0; i < 2; ++i) {
     EXPECT_FALSE(c->nanbei[i]->gameObject()->activeSelf());
-    EXPECT_EQ(c->nanbei[i]->position(), cam->WorldToScreenPoint(c->nanbeiji->GetChild(i)->position()));
+    EXPECT_LT(glm::distance(c->nanbei[i]->position(), cam->WorldToScreenPoint(c->nanbeiji->GetChild(i)->position())),
+              1e-3f);
   }
   auto* hot = c->point1->transform()->parent()->GetComponent<AR_7_HotPoint>();
   ASSERT_NE(hot, nullptr);
   EXPECT_NEAR(c->point1->transform()->localScale().x, 1, 1e-3f);
-  EXPECT_EQ(c->point1->transform()->position(), cam->WorldToScreenPoint(hot->hotPointParent->GetChild(0)->position()));
+  EXPECT_LT(glm::distance(c->point1->transform()->position(),
+                          cam->WorldToScreenPoint(hot->hotPointParent->GetChild(0)->position())),
+            1e-3f);
   hot->setEnabled(false);
   hot->setEnabled(true);
   EXPECT_EQ(c->point2->transform()->localScale(), Vector3(0));

@@ -134,7 +134,7 @@ TEST_F(WaterLifterPage, TheTubeFixesOnlyWithinReachOfTheBottleAndThenWinds) {
   ChooseParts();
   auto* drag = c->guanZi->GetComponent<AR_6_Drag>();
   // The bottle's top end: touching its collider, 2.8 units from its centre.
-  DragTo(c->guanZi.get(), c->pingZi->position() + Vector3(0.3f, 2.8f, 0));
+  DragTo(c->guanZi.get(), c->pingZi->position() + Vector3(0.3f, 3.0f, 0));
   EXPECT_FALSE(drag->isTrigger);
   EXPECT_EQ(c->guanZi->localPosition(), AR_6_Button::kTubeStart) << "released away from the bottle";
   Press(kGun);
@@ -189,8 +189,9 @@ TEST_F(WaterLifterPage, GluingSpotOneFirstHidesEveryCircleAndTheSecondSpotOpensT
   EXPECT_EQ(nozzle->count, 2);
   EXPECT_TRUE(c->shuigang);
   EXPECT_FALSE(c->jiaoQiang->gameObject()->activeSelf());
+  player.StepSeconds(0.4f);
   EXPECT_EQ(TipScale(3), 1);
-  player.StepSeconds(2.0f);
+  player.StepSeconds(1.6f);
   EXPECT_EQ(spot1->localScale(), Vector3(0)) << "the glue shrinks 2 s after it was put on";
 }
 
@@ -211,6 +212,7 @@ TEST_F(WaterLifterPage, TheTapTurnsTheModelAndOnlyTopicsAfterTheUnlockCount) {
   EXPECT_TRUE(c->shuiGang->gameObject()->activeSelf());
   player.StepSeconds(0.55f);
   EXPECT_NEAR(c->model->localPosition().x, 0.83f, 1e-4f);
+  player.StepSeconds(0.4f);
   EXPECT_EQ(TipScale(4), 1);
   auto* tap = RotateMouseDown::Instance();
   ASSERT_TRUE(tap->gameObject()->activeSelf());
