@@ -116,12 +116,12 @@ void BuildScene(Scene) {
   auto* point2 = MakeButton("Point2", hotPoints->transform(), {0, 0}, {90, 90}, "2", kPointColor);
   hotPoints->AddComponent<AR_7_HotPoint>()->hotPointParent = pointAnchors->transform();
 
-  auto* tips1 = Label("Tips1", C, {0, 330}, {1200, 60}, "点一点地球上的两个点，看看那里的磁感线。", 32);
+  auto* tips1 = Label("Tips1", C, {0, 250}, {1200, 60}, "点一点地球上的两个点，看看那里的磁感线。", 32);
   tips1->gameObject()->SetActive(false);  // shown with the point stage
-  auto* tips2 = Label("Tips2", C, {0, 330}, {1200, 60}, "点击“返回”回到地球。", 32);
-  auto* complete = MakeButton("Complete", C, {760, -440}, {220, 100}, "完成");
+  auto* tips2 = Label("Tips2", C, {0, 250}, {1200, 60}, "点击“返回”回到地球。", 32);
+  auto* complete = MakeButton("Complete", C, {700, -300}, {220, 100}, "完成");
 
-  auto* tipsGo = scenekit::Rect("Tips", C, {0, 440}, {1400, 120});
+  auto* tipsGo = scenekit::Rect("Tips", C, {0, 340}, {1400, 120});
   for (int i = 0; i < 3; ++i) {
     auto* tip = Decor("Tip" + std::to_string(i), tipsGo->transform(), {0, 0}, {1400, 110}, kTipColor);
     Label("Text", tip->transform(), {0, 0}, {1360, 100}, kTips[i], 34);
@@ -136,7 +136,7 @@ void BuildScene(Scene) {
   for (int i = 0; i < 3; ++i)
     texts.emplace_back(
         Label("Text" + std::to_string(i), bg->transform(), {0, 40}, {1400, 240}, kTexts[i], 34)->gameObject());
-  auto* continueBtn = MakeButton("Continue", bg->transform(), {560, -130}, {220, 90}, "继续");
+  auto* continueBtn = MakeButton("Continue", bg->transform(), {560, -100}, {220, 90}, "继续");
   auto* pop2 = textPanel->AddComponent<AR_7_Pop2>();
   pop2->ap1 = panelSound;
   pop2->texts = texts;

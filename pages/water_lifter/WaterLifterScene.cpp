@@ -12,7 +12,7 @@
 //     Tank                   child 1 (inactive)
 //       Shui                 child 0: the water, material float "_subtract"
 //   JiaoQiang                the glue gun (inactive), AR_6_Drag1, at (4, 0, 0)
-//     Nozzle                 JiangQiangTrigger (trigger)
+//     Nozzle                 JiangQiangTrigger (trigger, layer "Ignore Raycast")
 //   ShuiGang                 the water tank (inactive)
 //   TapTarget                RotateMouseDown: box collider over the model in its tank
 //   Sounds                   Click, Sfx (ap2), Tip, PopClick, EndClick, Victory
@@ -99,8 +99,11 @@ void BuildScene(Scene) {
   AddMesh(gun, "Standard");
   AddBox(gun, {1, 1, 1});
   gun->AddComponent<AR_6_Drag1>();
+  // Deep enough to reach the spots in front of the bottle; out of the pointer's ray casts, so that a press
+  // on the gun reaches the gun.
   auto* nozzle = Node("Nozzle", gun->transform(), {0, 0, 0});
-  AddTrigger(nozzle, {0.4f, 0.4f, 0.4f});
+  nozzle->setLayer(2);
+  AddTrigger(nozzle, {0.4f, 0.4f, 2});
   nozzle->AddComponent<JiangQiangTrigger>();
 
   auto* shuiGang = Node("ShuiGang", nullptr, {0.8f, -2.5f, 0.5f});
@@ -124,7 +127,7 @@ void BuildScene(Scene) {
   auto* canvas = MakeCanvas("Canvas", nullptr, {1920, 1080});
   Transform* C = canvas->transform();
 
-  auto* row = scenekit::Rect("Buttons", C, {0, -470}, {1400, 110});
+  auto* row = scenekit::Rect("Buttons", C, {0, -330}, {1400, 110});
   const char* captions[] = {"软管", "瓶子", "胶枪", "水槽", "帮助", "完成"};
   std::vector<Handle<Button>> buttons;
   for (int i = 0; i < AR_6_Button::kButtonCount; ++i) {
@@ -147,12 +150,12 @@ void BuildScene(Scene) {
   Label("Text", dragTip->transform(), {0, 0}, {220, 60}, "← 拖到瓶子上", 26);
   auto* circles = scenekit::Rect("Circles", C, {0, 0}, {0, 0});
   for (int i = 0; i < 2; ++i)
-    Decor("Circle" + std::to_string(i), circles->transform(), {40, i == 0 ? 140.0f : -140.0f}, {60, 60},
+    Decor("Circle" + std::to_string(i), circles->transform(), {42, i == 0 ? 149.0f : -149.0f}, {60, 60},
           {1, 0.3f, 0.3f, 0.6f});
-  auto* gunFinger = Decor("GunFinger", C, {-115, -380}, {70, 70}, {1, 0.9f, 0.2f, 1});
-  auto* finger = Decor("Finger", C, {0, -380}, {70, 70}, {1, 0.9f, 0.2f, 1});
+  auto* gunFinger = Decor("GunFinger", C, {-115, -240}, {70, 70}, {1, 0.9f, 0.2f, 1});
+  auto* finger = Decor("Finger", C, {0, -240}, {70, 70}, {1, 0.9f, 0.2f, 1});
 
-  auto* tipsGo = scenekit::Rect("Tips", C, {0, 440}, {1400, 120});
+  auto* tipsGo = scenekit::Rect("Tips", C, {0, 340}, {1400, 120});
   for (int i = 0; i < 7; ++i) {
     auto* tip = Decor("Tip" + std::to_string(i), tipsGo->transform(), {0, 0}, {1400, 110}, kTipColor);
     Label("Text", tip->transform(), {0, 0}, {1360, 100}, kTips[i], 34);
