@@ -136,7 +136,7 @@ void BuildScene(Scene) {
   for (int i = 0; i < 3; ++i)
     texts.emplace_back(
         Label("Text" + std::to_string(i), bg->transform(), {0, 40}, {1400, 240}, kTexts[i], 34)->gameObject());
-  auto* continueBtn = MakeButton("Continue", bg->transform(), {560, -100}, {220, 90}, "继续");
+  auto* continueBtn = MakeButton("Continue", bg->transform(), {560, -60}, {220, 90}, "继续");
   auto* pop2 = textPanel->AddComponent<AR_7_Pop2>();
   pop2->ap1 = panelSound;
   pop2->texts = texts;
@@ -145,16 +145,16 @@ void BuildScene(Scene) {
 
   // Each side panel hangs from its own edge (the component puts it out of sight).
   auto* sides = Panel("SidePanels", C);
-  auto* right = Decor("Right", sides->transform(), {0, 160}, {600, 560}, kPanelColor);
+  auto* right = Decor("Right", sides->transform(), {0, 160}, {600, 480}, kPanelColor);
   Pin(right->gameObject(), {1, 0.5f});
-  Label("Text", right->transform(), {0, 60}, {540, 380},
+  Label("Text", right->transform(), {0, 50}, {540, 320},
         "这里是地磁南极附近：磁感线几乎垂直地钻进地面，指南针的北极会向下倾斜。", 32);
-  MakeButton("Back", right->transform(), {0, -210}, {200, 80}, "返回");
-  auto* left = Decor("Left", sides->transform(), {0, 160}, {600, 560}, kPanelColor);
+  MakeButton("Back", right->transform(), {0, -180}, {200, 80}, "返回");
+  auto* left = Decor("Left", sides->transform(), {0, 160}, {600, 480}, kPanelColor);
   Pin(left->gameObject(), {0, 0.5f});
-  Label("Text", left->transform(), {0, 60}, {540, 380},
+  Label("Text", left->transform(), {0, 50}, {540, 320},
         "这里是赤道附近：磁感线几乎与地面平行，指南针稳稳地指向南北。", 32);
-  MakeButton("Back", left->transform(), {0, -210}, {200, 80}, "返回");
+  MakeButton("Back", left->transform(), {0, -180}, {200, 80}, "返回");
   sides->AddComponent<AR_7_Pop3>()->ap1 = sideSound;
 
   auto* popImg = Backdrop("Pop", C, {0, 0, 0, 0.5f});
