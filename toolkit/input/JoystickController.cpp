@@ -27,8 +27,8 @@ bool JoystickController::Ready() {
   if (radius > 0) return true;
   if (!_warnedRadius) {
     _warnedRadius = true;
-    Debug::LogWarning("JoystickController on '" + gameObject()->path() + "': radius " + std::to_string(radius) +
-                      " is not positive; the knob stays at rest");
+    Debug::LogWarningF("JoystickController on '{}': radius {} is not positive; the knob stays at rest",
+                       gameObject()->path(), radius);
   }
   return false;
 }
