@@ -14,6 +14,7 @@
 #include "framework/audio/AudioPlayer.h"
 #include "framework/scenekit/SceneParts.h"
 #include "framework/showhide/ShowHide.h"
+#include "toolkit/scenekit/InteractionKit.h"
 
 namespace engine {
 class Animator;
