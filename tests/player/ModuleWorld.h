@@ -2,8 +2,6 @@
 // The module as museum-player runs it, inside a test process: the built content folder, a data folder of
 // its own (removed again), every content folder registered, the simulated world started and the boot
 // scene loading; commands go through the player's scenario runner.
-#include <unistd.h>
-
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -12,20 +10,15 @@
 #include "player/ContentRegistry.h"
 #include "player/Scenario.h"
 #include "player/Wiring.h"
+#include "tests/Scratch.h"
 
 namespace player_test {
 
 class ModuleWorld {
  public:
-  explicit ModuleWorld(bool development)
-      : data_(std::filesystem::temp_directory_path() / ("module-world-" + std::to_string(::getpid()))),
-        cwd_(std::filesystem::current_path()) {
+  explicit ModuleWorld(bool development) : cwd_(std::filesystem::current_path()) {
     namespace fs = std::filesystem;
-    fs::remove_all(data_);
-    fs::create_directories(data_ / "sdcard");
-    engine::Application::s.persistentDataPath = (data_ / "data").string();
-    engine::Application::s.streamingAssetsPath = MUSEUM_BUILD_CONTENT;
-    engine::Application::s.sharedStorageRoot = (data_ / "sdcard").string();
+    testing_scratch::UseBuiltContent(scratch_);
     engine::Application::s.developmentBuild = development;
     // Relative picture paths are read from the build folder, as ctest runs the player there.
     fs::current_path(fs::path(MUSEUM_BUILD_CONTENT).parent_path());
@@ -38,8 +31,6 @@ class ModuleWorld {
     runner_.reset();
     museum::StopSimulatedWorld();
     std::filesystem::current_path(cwd_);
-    std::error_code ignored;
-    std::filesystem::remove_all(data_, ignored);
   }
   ModuleWorld(const ModuleWorld&) = delete;
   ModuleWorld& operator=(const ModuleWorld&) = delete;
@@ -50,8 +41,8 @@ class ModuleWorld {
   std::string Output() const { return out_.str(); }
 
  private:
+  testing_scratch::ScratchDir scratch_{"module-world"};
   engine::Player player_;
-  std::filesystem::path data_;
   std::filesystem::path cwd_;
   std::ostringstream out_;
   std::unique_ptr<museum::ScenarioRunner> runner_;
