@@ -17,19 +17,15 @@
 
 using namespace engine;
 
-#include "tests/Scratch.h"
+#include "tests/player/BuiltScene.h"
 
 namespace {
 
 class Game23 : public ::testing::Test {
  protected:
   void SetUp() override {
-    testing_scratch::UseBuiltContent(scratch);
-    museum::RegisterAllContent();
-    if (!SceneManager::IsRegistered(travel_time::kSceneName)) RegisterTravelTimeGame();
-    SceneManager::LoadSceneAsync(travel_time::kSceneName);
-    ASSERT_TRUE(player.StepUntil([] { return GameObject::Find("Canvas/Game23") != nullptr; }, 5));
-    player.StepFrames(2);
+    ASSERT_TRUE(player_test::LoadBuiltScene(player, scratch, travel_time::kSceneName,
+                                            [] { return GameObject::Find("Canvas/Game23") != nullptr; }));
     game = GameObject::Find("Canvas/Game23")->GetComponent<Game23Main>();
   }
   std::string Counter() const { return game->Needtimes->text(); }

@@ -18,7 +18,7 @@
 
 using namespace engine;
 
-#include "tests/Scratch.h"
+#include "tests/player/BuiltScene.h"
 
 namespace {
 
@@ -28,12 +28,8 @@ void OnPad(bool shown) { g_pad.push_back(shown); }
 class Windmill : public ::testing::Test {
  protected:
   void SetUp() override {
-    testing_scratch::UseBuiltContent(scratch);
-    museum::RegisterAllContent();
-    if (!SceneManager::IsRegistered(windmill::kSceneName)) RegisterWindmillExhibit();
-    SceneManager::LoadSceneAsync(windmill::kSceneName);
-    ASSERT_TRUE(player.StepUntil([] { return GameObject::Find("Canvas/AroundTheWindmill") != nullptr; }, 5));
-    player.StepFrames(2);
+    ASSERT_TRUE(player_test::LoadBuiltScene(player, scratch, windmill::kSceneName,
+                                            [] { return GameObject::Find("Canvas/AroundTheWindmill") != nullptr; }));
     mgr = AroundTheWindmillMgr::instance;
     ASSERT_TRUE(mgr);
   }
