@@ -91,7 +91,7 @@ void BuildScene(Scene) {
   // --- the play page ---
   auto* page2 = kit::Page("page_2", R);
   Transform* P = page2->transform();
-  auto* ring = kit::Decor("FengLiQuan", P, {-750, 350}, {200, 200}, {0.3f, 0.6f, 1, 1});
+  auto* ring = kit::Decor("FengLiQuan", P, {-750, 320}, {200, 200}, {0.3f, 0.6f, 1, 1});
   ring->setType(Image::Type::Filled);
   ring->setFillMethod(Image::FillMethod::Radial360);
   kit::Decor("FengLiTiao", P, {-850, -200}, {40, 30}, {0.3f, 0.6f, 1, 1});
@@ -119,7 +119,8 @@ void BuildScene(Scene) {
   }
 
   auto* windPlane = kit::Page("WindPowerPlane", P);
-  auto* blow = kit::Picture("ChuiFengBut", windPlane->transform(), {700, -350}, {240, 140}, {0.9f, 0.9f, 1, 1});
+  // Above the development chooser's corner buttons, which the main pad draws over the exhibit.
+  auto* blow = kit::Picture("ChuiFengBut", windPlane->transform(), {700, -300}, {240, 140}, {0.9f, 0.9f, 1, 1});
   kit::MeshLabel("Text", blow->transform(), {0, 0}, {240, 140}, "按住吹风");
   auto* trigger = blow->gameObject()->AddComponent<EventTrigger>();
   Handle<AroundTheWindmillMgr> m(mgr);
