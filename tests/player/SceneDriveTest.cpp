@@ -117,10 +117,18 @@ class SceneDrive : public ::testing::TestWithParam<Row> {
       ASSERT_TRUE(world.Run("expect-scene " + row.scene + " 15")) << world.Output();
     };
 
-    // A few rounds of everything pressable; a press that leaves the scene is remembered, the scene reached
-    // again and that press kept for last.
-    int arrivals = 0;
-    for (int round = 0; round < 20 && arrivals < 4; ++round) {
+    // Rounds of everything pressable, until two rounds in a row bring nothing new (no press, no sound, no
+    // way out); a press that leaves the scene is remembered, the scene reached again and that press kept
+    // for last.
+    int arrivals = 0, still = 0;
+    std::set<std::string> seen;
+    auto progress = [&] {
+      std::size_t n = seen.size() + leavers_.size();
+      for (const auto& [track, keys] : heard_) n += keys.size();
+      return n;
+    };
+    for (int round = 0; round < 20 && arrivals < 4 && still < 2; ++round) {
+      const std::size_t before = progress();
       if (SceneManager::GetActiveScene().name() != row.scene) {
         world.Run("camera none");
         arrive();
@@ -137,9 +145,10 @@ class SceneDrive : public ::testing::TestWithParam<Row> {
       Sample();
       const Scene scene = SceneManager::GetActiveScene();
       for (const std::string& press : Presses(scene)) {
-        const std::size_t before = world.Output().size();
+        seen.insert(press);
+        const std::size_t said_from = world.Output().size();
         world.Run(press);
-        const std::string said = world.Output().substr(before);
+        const std::string said = world.Output().substr(said_from);
         if (said.find("is covered by") != std::string::npos && said.find("in scene 'DontDestroyOnLoad'") != std::string::npos)
           covered_.push_back(said);
         world.Run("wait 0.5");
@@ -151,6 +160,7 @@ class SceneDrive : public ::testing::TestWithParam<Row> {
       }
       world.Run("wait 2");
       Sample();
+      still = progress() == before ? still + 1 : 0;
     }
     for (const LogEntry& e : Debug::Entries())
       if (e.text.find("SimpleAudioMgr: no clip") != std::string::npos) missed_.push_back(e.text);
@@ -163,7 +173,7 @@ class SceneDrive : public ::testing::TestWithParam<Row> {
   std::vector<std::string> missed_;   // requests whose clip was not on their track
 };
 
-TEST_P(SceneDrive, EverySoundFindsItsClipOnItsTrack) {
+TEST_P(SceneDrive, SoundsFindTheirClipsOnTheirTracksAndTheMainPadCoversNothing) {
   if (!Drive()) GTEST_SKIP() << GetParam().scene << " is not built yet";
   const auto clips = ClipsByTrack();
   for (const auto& [track, keys] : heard_)
@@ -173,10 +183,6 @@ TEST_P(SceneDrive, EverySoundFindsItsClipOnItsTrack) {
           << player << " asks track " << track << " for \"" << key << "\", which the audio database does not hold there";
     }
   for (const std::string& line : missed_) ADD_FAILURE() << line;
-}
-
-TEST_P(SceneDrive, TheMainPadCoversNothingTheVisitorPresses) {
-  if (!Drive()) GTEST_SKIP() << GetParam().scene << " is not built yet";
   for (const std::string& said : covered_) ADD_FAILURE() << said;
 }
 
