@@ -4,6 +4,8 @@
 #include <cmath>
 #include <fstream>
 
+#include <zlib.h>
+
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
 #include "engine/core/Player.h"
@@ -30,6 +32,22 @@ namespace {
 std::uint8_t ToByte(float v) { return static_cast<std::uint8_t>(std::lround(Mathf::Clamp01(v) * 255.0f)); }
 // First pixel whose centre is at or right of `edge`.
 int FirstCentre(float edge) { return static_cast<int>(std::ceil(edge - 0.5f)); }
+
+// Blending one colour at one alpha over any pixel: a table per channel (c * a + dst * (1 - a), rounded).
+struct BlendTable {
+  std::uint8_t t[4][256];
+  BlendTable(const Color& c, float a) {
+    const float src[4] = {Mathf::Clamp01(c.r) * 255 * a, Mathf::Clamp01(c.g) * 255 * a, Mathf::Clamp01(c.b) * 255 * a,
+                          255 * a};
+    const float keep = 1 - a;
+    for (int k = 0; k < 4; ++k)
+      for (int d = 0; d < 256; ++d) t[k][d] = static_cast<std::uint8_t>(src[k] + float(d) * keep + 0.5f);
+  }
+  void Apply(std::uint8_t* p) const {
+    p[0] = t[0][p[0]], p[1] = t[1][p[1]], p[2] = t[2][p[2]], p[3] = t[3][p[3]];
+  }
+};
+
 }  // namespace
 
 void FrameBuffer::Reset(int width, int height) {
@@ -92,16 +110,11 @@ void FrameBuffer::FillRect(float x, float y, float w, float h, const Color& c) {
   const float a = Mathf::Clamp01(c.a);
   if (!(a > 0)) return;
   Box b = Clipped(x, y, x + w, y + h);
-  const float sr = Mathf::Clamp01(c.r) * 255 * a, sg = Mathf::Clamp01(c.g) * 255 * a,
-              sb = Mathf::Clamp01(c.b) * 255 * a, sa = 255 * a, keep = 1 - a;
+  if (b.x1 <= b.x0 || b.y1 <= b.y0) return;
+  const BlendTable table(c, a);
   for (int yy = b.y0; yy < b.y1; ++yy) {
     std::uint8_t* p = &pixels_[(std::size_t(yy) * width_ + b.x0) * 4];
-    for (int xx = b.x0; xx < b.x1; ++xx, p += 4) {
-      p[0] = static_cast<std::uint8_t>(sr + p[0] * keep + 0.5f);
-      p[1] = static_cast<std::uint8_t>(sg + p[1] * keep + 0.5f);
-      p[2] = static_cast<std::uint8_t>(sb + p[2] * keep + 0.5f);
-      p[3] = static_cast<std::uint8_t>(sa + p[3] * keep + 0.5f);
-    }
+    for (int xx = b.x0; xx < b.x1; ++xx, p += 4) table.Apply(p);
   }
 }
 
@@ -163,10 +176,11 @@ void FrameBuffer::FillPolygon(std::span<const Vector2> pts, const Color& c) {
   Vector2 mn(1e30f), mx(-1e30f);
   for (auto& p : pts) mn = glm::min(mn, p), mx = glm::max(mx, p);
   Box b = Clipped(mn.x, mn.y, mx.x, mx.y);
-  const int r = ToByte(c.r), g = ToByte(c.g), bl = ToByte(c.b), al = ToByte(a);
+  if (b.x1 <= b.x0 || b.y1 <= b.y0) return;
+  const BlendTable table(c, a);
   ScanConvex(pts, b.y0, b.y1, b.x0, b.x1, [&](int y, int x0, int x1) {
     std::uint8_t* p = &pixels_[(std::size_t(y) * width_ + x0) * 4];
-    for (int x = x0; x < x1; ++x, p += 4) Blend(p, r, g, bl, al);
+    for (int x = x0; x < x1; ++x, p += 4) table.Apply(p);
   });
 }
 
@@ -184,6 +198,9 @@ void FrameBuffer::DrawTexturedQuad(const Vector2 (&pts)[4], const Vector2 (&uv)[
   if (!hasFirst && !hasSecond) return;
   if (!hasFirst) first = second;
   if (!hasSecond) second = first;
+  // A parallelogram (every rectangle) maps through one affine map: no per-pixel choice of triangle.
+  auto same = [](Vector2 a, Vector2 b) { return glm::length(a - b) <= 1e-6f * (1 + glm::length(a)); };
+  const bool oneMap = same(first.o, second.o) && same(first.dx, second.dx) && same(first.dy, second.dy);
   // Which side of the diagonal 0-2 the first triangle lies on.
   const Vector2 d = pts[2] - pts[0];
   auto side = [&](float x, float y) { return d.x * (y - pts[0].y) - d.y * (x - pts[0].x); };
@@ -192,14 +209,24 @@ void FrameBuffer::DrawTexturedQuad(const Vector2 (&pts)[4], const Vector2 (&uv)[
   for (auto& p : pts) mn = glm::min(mn, p), mx = glm::max(mx, p);
   Box b = Clipped(mn.x, mn.y, mx.x, mx.y);
   const float tr = Mathf::Clamp01(tint.r), tg = Mathf::Clamp01(tint.g), tb = Mathf::Clamp01(tint.b);
+  const bool plain = tr == 1 && tg == 1 && tb == 1 && ta == 1;
+  const float tw = float(tex.width), th = float(tex.height);
   ScanConvex(std::span<const Vector2>(pts, 4), b.y0, b.y1, b.x0, b.x1, [&](int y, int x0, int x1) {
     const float yc = float(y) + 0.5f;
     std::uint8_t* p = &pixels_[(std::size_t(y) * width_ + x0) * 4];
     for (int x = x0; x < x1; ++x, p += 4) {
       const float xc = float(x) + 0.5f;
-      const Affine& m = (side(xc, yc) >= 0) == firstPositive ? first : second;
+      const Affine& m = oneMap || (side(xc, yc) >= 0) == firstPositive ? first : second;
       const Vector2 t = m.At(xc, yc);
-      const std::uint8_t* s = tex.At(t.x, t.y);
+      // Nearest texel, clamped to the edges.
+      const int tx = std::clamp(static_cast<int>(std::clamp(t.x, 0.0f, 1.0f) * tw), 0, tex.width - 1);
+      int ty = std::clamp(static_cast<int>(std::clamp(t.y, 0.0f, 1.0f) * th), 0, tex.height - 1);
+      if (tex.topDown) ty = tex.height - 1 - ty;
+      const std::uint8_t* s = tex.rgba + (std::size_t(ty) * tex.width + tx) * 4;
+      if (plain && s[3] == 255) {
+        p[0] = s[0], p[1] = s[1], p[2] = s[2], p[3] = 255;
+        continue;
+      }
       const int a = static_cast<int>(float(s[3]) * ta + 0.5f);
       if (a == 0) continue;
       Blend(p, static_cast<int>(s[0] * tr + 0.5f), static_cast<int>(s[1] * tg + 0.5f),
@@ -241,17 +268,57 @@ namespace {
 RenderWorld g_world;
 Player* g_registered = nullptr;
 
-bool WritePng(const FrameBuffer& frame, const std::string& path) {
-  Texture2D tex(frame.width(), frame.height(), TextureFormat::RGB24, false);
-  std::vector<Color> colors;
-  colors.reserve(std::size_t(frame.width()) * frame.height());
+// RGB PNG of the frame through zlib at its fastest level, with the "up" filter (screens are mostly flat
+// areas and vertical repeats): a full-HD capture encodes in a few tens of milliseconds.
+std::vector<std::uint8_t> EncodeFramePng(const FrameBuffer& frame) {
+  const int w = frame.width(), h = frame.height();
   const auto& px = frame.pixels();
-  for (std::size_t i = 0; i < px.size(); i += 4)
-    colors.push_back({px[i] / 255.0f, px[i + 1] / 255.0f, px[i + 2] / 255.0f, 1.0f});
-  tex.SetPixels(colors);
-  auto png = tex.EncodeToPNG();
+  const std::size_t stride = std::size_t(w) * 3 + 1;
+  std::vector<std::uint8_t> raw(stride * std::size_t(h));
+  std::vector<std::uint8_t> prev(std::size_t(w) * 3, 0), cur(std::size_t(w) * 3);
+  for (int row = 0; row < h; ++row) {
+    const std::uint8_t* src = &px[std::size_t(h - 1 - row) * w * 4];  // PNG rows run from the top
+    for (int x = 0; x < w; ++x)
+      for (int k = 0; k < 3; ++k) cur[std::size_t(x) * 3 + k] = src[std::size_t(x) * 4 + k];
+    std::uint8_t* out = &raw[std::size_t(row) * stride];
+    out[0] = 2;  // up
+    for (std::size_t i = 0; i < cur.size(); ++i) out[i + 1] = static_cast<std::uint8_t>(cur[i] - prev[i]);
+    std::swap(prev, cur);
+  }
+  uLongf packedSize = compressBound(uLong(raw.size()));
+  std::vector<std::uint8_t> packed(packedSize);
+  if (compress2(packed.data(), &packedSize, raw.data(), uLong(raw.size()), Z_BEST_SPEED) != Z_OK) return {};
+  packed.resize(packedSize);
+
+  std::vector<std::uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  auto be32 = [&](std::uint32_t v) {
+    for (int k = 3; k >= 0; --k) png.push_back(static_cast<std::uint8_t>(v >> (8 * k)));
+  };
+  auto chunk = [&](const char* type, const std::uint8_t* data, std::size_t n) {
+    be32(std::uint32_t(n));
+    const std::size_t start = png.size();
+    png.insert(png.end(), type, type + 4);
+    if (n) png.insert(png.end(), data, data + n);
+    be32(std::uint32_t(crc32(0, png.data() + start, uInt(png.size() - start))));
+  };
+  std::uint8_t ihdr[13] = {};
+  for (int k = 0; k < 4; ++k) {
+    ihdr[k] = static_cast<std::uint8_t>(std::uint32_t(w) >> (24 - 8 * k));
+    ihdr[4 + k] = static_cast<std::uint8_t>(std::uint32_t(h) >> (24 - 8 * k));
+  }
+  ihdr[8] = 8;  // bits per channel
+  ihdr[9] = 2;  // RGB
+  chunk("IHDR", ihdr, sizeof ihdr);
+  chunk("IDAT", packed.data(), packed.size());
+  chunk("IEND", nullptr, 0);
+  return png;
+}
+
+bool WritePng(const FrameBuffer& frame, const std::string& path) {
   auto target = Application::MapDevicePath(path);
-  std::ofstream out(target, std::ios::binary | std::ios::trunc);
+  const auto png = frame.width() > 0 && frame.height() > 0 ? EncodeFramePng(frame) : std::vector<std::uint8_t>{};
+  std::ofstream out;
+  if (!png.empty()) out.open(target, std::ios::binary | std::ios::trunc);
   if (out) out.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
   if (!out || png.empty()) {
     Debug::LogErrorF("Screen capture: could not write '{}'", target.string());
