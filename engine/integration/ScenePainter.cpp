@@ -68,7 +68,8 @@ Camera* PictureCamera() {
 void PaintCameraPicture(FrameBuffer& frame, Camera& cam) {
   if (PictureCamera() != &cam || !AnySessionFeedsTheBackground()) return;
   const Rect r = cam.pixelRect();
-  const detail::Sampled pic = detail::Sample(device::CameraFeed::Current());
+  detail::Sampled pic = detail::Sample(device::CameraFeed::Current());
+  pic.view.smooth = true;  // the camera's picture, scaled as the device's camera texture is
   if (!pic.view) {
     frame.ClearRect(r.x, r.y, r.width, r.height, Color::black());
     return;

@@ -184,6 +184,40 @@ void FrameBuffer::FillPolygon(std::span<const Vector2> pts, const Color& c) {
   });
 }
 
+// Bilinear, untinted, for a rectangle whose u follows x and v follows y (a camera picture on screen): the
+// texel columns and weights are worked out once per column and once per row.
+void FrameBuffer::SmoothAxisAligned(const Box& b, Vector2 origin, float du, float dv, const TextureView& tex) {
+  if (b.x1 <= b.x0 || b.y1 <= b.y0) return;
+  const int n = b.x1 - b.x0;
+  std::vector<int> col0(n), col1(n), wx(n);
+  auto split = [](float f, int size, int& i0, int& i1, int& w) {
+    f = std::clamp(f, 0.0f, float(size)) - 0.5f;
+    const int i = static_cast<int>(std::floor(f));
+    w = static_cast<int>((f - float(i)) * 256.0f);
+    i0 = std::clamp(i, 0, size - 1);
+    i1 = std::clamp(i + 1, 0, size - 1);
+  };
+  for (int k = 0; k < n; ++k) split((origin.x + du * (float(b.x0 + k) + 0.5f)) * float(tex.width), tex.width, col0[k], col1[k], wx[k]);
+  for (int y = b.y0; y < b.y1; ++y) {
+    int r0, r1, wy;
+    split((origin.y + dv * (float(y) + 0.5f)) * float(tex.height), tex.height, r0, r1, wy);
+    if (tex.topDown) r0 = tex.height - 1 - r0, r1 = tex.height - 1 - r1;
+    const std::uint8_t* row0 = tex.rgba + std::size_t(r0) * tex.width * 4;
+    const std::uint8_t* row1 = tex.rgba + std::size_t(r1) * tex.width * 4;
+    std::uint8_t* p = &pixels_[(std::size_t(y) * width_ + b.x0) * 4];
+    for (int k = 0; k < n; ++k, p += 4) {
+      const std::uint8_t *a = row0 + col0[k] * 4, *c = row0 + col1[k] * 4, *d = row1 + col0[k] * 4,
+                         *e = row1 + col1[k] * 4;
+      const int w1 = wx[k], w0 = 256 - w1;
+      for (int ch = 0; ch < 3; ++ch) {
+        const int lo = a[ch] * w0 + c[ch] * w1, hi = d[ch] * w0 + e[ch] * w1;
+        p[ch] = static_cast<std::uint8_t>((lo * (256 - wy) + hi * wy + 32768) >> 16);
+      }
+      p[3] = 255;
+    }
+  }
+}
+
 void FrameBuffer::DrawTexturedQuad(const Vector2 (&pts)[4], const Vector2 (&uv)[4], const TextureView& tex,
                                    const Color& tint) {
   if (!tex) {
@@ -211,6 +245,10 @@ void FrameBuffer::DrawTexturedQuad(const Vector2 (&pts)[4], const Vector2 (&uv)[
   const float tr = Mathf::Clamp01(tint.r), tg = Mathf::Clamp01(tint.g), tb = Mathf::Clamp01(tint.b);
   const bool plain = tr == 1 && tg == 1 && tb == 1 && ta == 1;
   const float tw = float(tex.width), th = float(tex.height);
+  if (tex.smooth && oneMap && first.dx.y == 0 && first.dy.x == 0 && plain) {
+    SmoothAxisAligned(b, first.o, first.dx.x, first.dy.y, tex);
+    return;
+  }
   ScanConvex(std::span<const Vector2>(pts, 4), b.y0, b.y1, b.x0, b.x1, [&](int y, int x0, int x1) {
     const float yc = float(y) + 0.5f;
     std::uint8_t* p = &pixels_[(std::size_t(y) * width_ + x0) * 4];
@@ -218,11 +256,33 @@ void FrameBuffer::DrawTexturedQuad(const Vector2 (&pts)[4], const Vector2 (&uv)[
       const float xc = float(x) + 0.5f;
       const Affine& m = oneMap || (side(xc, yc) >= 0) == firstPositive ? first : second;
       const Vector2 t = m.At(xc, yc);
-      // Nearest texel, clamped to the edges.
-      const int tx = std::clamp(static_cast<int>(std::clamp(t.x, 0.0f, 1.0f) * tw), 0, tex.width - 1);
-      int ty = std::clamp(static_cast<int>(std::clamp(t.y, 0.0f, 1.0f) * th), 0, tex.height - 1);
-      if (tex.topDown) ty = tex.height - 1 - ty;
-      const std::uint8_t* s = tex.rgba + (std::size_t(ty) * tex.width + tx) * 4;
+      std::uint8_t mixed[4];
+      const std::uint8_t* s;
+      if (tex.smooth) {
+        // Bilinear between the four texels around the point, clamped to the edges.
+        const float fx = std::clamp(t.x, 0.0f, 1.0f) * tw - 0.5f, fy = std::clamp(t.y, 0.0f, 1.0f) * th - 0.5f;
+        const int ix = static_cast<int>(std::floor(fx)), iy = static_cast<int>(std::floor(fy));
+        const float ax = fx - float(ix), ay = fy - float(iy);
+        auto texel = [&](int x, int y) {
+          x = std::clamp(x, 0, tex.width - 1);
+          y = std::clamp(y, 0, tex.height - 1);
+          if (tex.topDown) y = tex.height - 1 - y;
+          return tex.rgba + (std::size_t(y) * tex.width + x) * 4;
+        };
+        const std::uint8_t *a00 = texel(ix, iy), *a10 = texel(ix + 1, iy), *a01 = texel(ix, iy + 1),
+                           *a11 = texel(ix + 1, iy + 1);
+        for (int k = 0; k < 4; ++k) {
+          const float lo = a00[k] + (a10[k] - a00[k]) * ax, hi = a01[k] + (a11[k] - a01[k]) * ax;
+          mixed[k] = static_cast<std::uint8_t>(lo + (hi - lo) * ay + 0.5f);
+        }
+        s = mixed;
+      } else {
+        // Nearest texel, clamped to the edges.
+        const int tx = std::clamp(static_cast<int>(std::clamp(t.x, 0.0f, 1.0f) * tw), 0, tex.width - 1);
+        int ty = std::clamp(static_cast<int>(std::clamp(t.y, 0.0f, 1.0f) * th), 0, tex.height - 1);
+        if (tex.topDown) ty = tex.height - 1 - ty;
+        s = tex.rgba + (std::size_t(ty) * tex.width + tx) * 4;
+      }
       if (plain && s[3] == 255) {
         p[0] = s[0], p[1] = s[1], p[2] = s[2], p[3] = 255;
         continue;

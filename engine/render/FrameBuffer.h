@@ -25,6 +25,7 @@ struct TextureView {
   int width = 0;
   int height = 0;
   bool topDown = false;
+  bool smooth = false;  // bilinear between texels (camera pictures), else the nearest texel
   explicit operator bool() const { return rgba && width > 0 && height > 0; }
   // Nearest texel at uv (0..1 from the bottom-left), clamped to the edges.
   const std::uint8_t* At(float u, float v) const;
@@ -45,7 +46,7 @@ class FrameBuffer {
   void FillRect(float x, float y, float w, float h, const Color& c);
   // Blends a convex polygon (screen points in either winding).
   void FillPolygon(std::span<const Vector2> points, const Color& c);
-  // Blends a convex quad sampled from `texture` (nearest texel), each texel times `tint`; uv per corner,
+  // Blends a convex quad sampled from `texture`, each texel times `tint`; uv per corner,
   // interpolated over the triangles (0, 1, 2) and (0, 2, 3). Without pixels it fills with `tint`.
   void DrawTexturedQuad(const Vector2 (&points)[4], const Vector2 (&uv)[4], const TextureView& texture,
                         const Color& tint);
@@ -68,6 +69,7 @@ class FrameBuffer {
   };
   Box Clipped(float minX, float minY, float maxX, float maxY) const;
   void Blend(std::uint8_t* p, int r, int g, int b, int a) const;
+  void SmoothAxisAligned(const Box& b, Vector2 origin, float du, float dv, const TextureView& tex);
   int width_ = 0, height_ = 0;
   int clipX0_ = 0, clipY0_ = 0, clipX1_ = 0, clipY1_ = 0;
   std::vector<std::uint8_t> pixels_;
