@@ -42,10 +42,9 @@ std::u32string Decode(const std::string& utf8);
 
 // The classic UI text. Its vertex list has one quad per visible character, corners in the order
 // upper-left, upper-right, lower-right, lower-left. The layout is kept until the text, its settings or its
-// rectangle change. Its colour starts dark grey (50, 50, 50), as the classic UI text's does.
+// rectangle change.
 class Text : public Graphic {
  public:
-  Text() { setColor(Color{50 / 255.0f, 50 / 255.0f, 50 / 255.0f, 1}); }
   const std::string& text() const { return text_; }
   void setText(std::string t) {
     if (t == text_) return;
