@@ -203,6 +203,7 @@ bool ZipReader::NextEntry() {
   e.name = (st.valid & ZIP_STAT_NAME) && st.name ? st.name : "";
   e.size = (st.valid & ZIP_STAT_SIZE) ? st.size : 0;
   e.compressedSize = (st.valid & ZIP_STAT_COMP_SIZE) ? st.comp_size : 0;
+  e.crc = (st.valid & ZIP_STAT_CRC) ? st.crc : 0;
   e.encrypted = (st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE;
   e.isDirectory = EndsWithSeparator(e.name);
 
