@@ -406,7 +406,9 @@ std::string AssetZipLoader::PersistentPath(const std::string& name) const {
 
 void AssetZipLoader::DeleteDirectory(const std::string& file) {
   try {
-    const fs::path folder(file);
+    fs::path folder(file);
+    // "x/" names the folder x; a trailing separator would make the check below see through a link.
+    if (!folder.has_filename() && folder.has_parent_path()) folder = folder.parent_path();
     // A link in the folder's place is removed as itself: its target is none of ours to empty.
     if (fs::is_symlink(fs::symlink_status(folder))) {
       fs::remove(folder);
