@@ -518,6 +518,8 @@ bool IsSafeEntryName(std::string_view name, std::string& normalised) {
     start = end + 1;
   }
   if (out.empty()) return false;
+  // "./C:x" must not become the drive path "C:x" once its "." is dropped.
+  if (out.size() >= 2 && isLetter(out[0]) && out[1] == ':') return false;
   if (EndsWithSeparator(name)) out += '/';
   normalised = std::move(out);
   return true;
