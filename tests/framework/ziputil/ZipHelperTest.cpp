@@ -318,6 +318,14 @@ TEST_F(ZipHelperTest, ZipHelperPackingAMissingFolderLogsAndWritesNothing) {
   player.StepFrames(3);
   EXPECT_TRUE(engine::Debug::Contains("ZipHelper.ZipFiles: packing"));
   EXPECT_FALSE(fs::exists(root / "x.zip"));
+
+  // The writer's own reason survives the writer being dropped (it was read after it was freed).
+  fs::create_directories(root / "in");
+  std::ofstream(root / "in" / "a.txt") << "a";
+  fs::create_directories(root / "taken.zip");
+  ZipHelper::ZipFiles((root / "in").string(), (root / "taken.zip").string(), 0, "", "", nullptr);
+  player.StepFrames(3);
+  EXPECT_TRUE(engine::Debug::Contains("stopped: cannot create archive '" + (root / "taken.zip").string() + "': it is a folder"));
 }
 
 TEST_F(ZipHelperTest, ZipHelperCompressedRangeCarriesTheMarkerAndDecompressesBack) {
