@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -31,6 +32,11 @@ const fs::path& TableFolder() {
     std::ofstream(f / engine::Addressables::kManifestName)
         << R"({"version": "1", "entries": [{"key": "Exhibits", "kind": "data", "file": "exhibits.json"}]})";
     engine::Addressables::SetContentFolder(f);
+    static const fs::path removed = f;  // destroyed after the handler below has run
+    std::atexit([] {
+      std::error_code ec;
+      fs::remove_all(removed, ec);
+    });
     return f;
   }();
   return folder;

@@ -20,6 +20,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   static const fs::path root = [] {
     fs::path r = fs::temp_directory_path() / ("fuzz-unzip-" + std::to_string(::getpid()));
     fs::create_directories(r);
+    static const fs::path removed = r;  // destroyed after the handler below has run
+    std::atexit([] {
+      std::error_code ec;
+      fs::remove_all(removed, ec);
+    });
     return r;
   }();
   static engine::Player player;
