@@ -146,7 +146,7 @@ class Player {
   int nextScene_ = 0;
   std::vector<Behaviour*> enabled_;  // nullptr = tombstone, compacted in Sweep
   std::size_t tombstones_ = 0;
-  std::vector<Behaviour*> startQueue_;
+  std::vector<Behaviour*> startQueue_;  // nullptr = retired before its start
   std::vector<std::shared_ptr<RoutineState>> routines_;
   std::vector<AsyncOp> pendingOps_;
   struct PendingDestroy {

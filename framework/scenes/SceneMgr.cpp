@@ -11,8 +11,13 @@ void StopAllAudio() {
 engine::AsyncOperationHandle<engine::SceneInstance> SceneMgr::LoadAddressableScene(const std::string& scene,
                                                                                    engine::LoadSceneMode mode) {
   nextScene = scene;
+  ++request_;
   StopAllAudio();
+  // "Loading" reads the target when it arrives, so a burst of requests needs one load of it, not one each.
+  if (pending_.IsValid() && !pending_.IsDone() && pendingMode_ == mode) return pending_;
   auto load = engine::Addressables::LoadSceneAsync(LoadingScene, mode, true, 100);
+  pending_ = load;
+  pendingMode_ = mode;
   engine::Handle<SceneMgr> self(this);
   load.Completed([self](auto op) {
     if (auto* mgr = self.get(); mgr && op.Status() == engine::AsyncStatus::Succeeded) mgr->handle = op;
@@ -20,9 +25,14 @@ engine::AsyncOperationHandle<engine::SceneInstance> SceneMgr::LoadAddressableSce
   return load;
 }
 
+bool SceneMgr::IsSuperseded(const std::string& scene) const {
+  return scene != LoadingScene && engine::SceneManager::GetSceneByName(LoadingScene).IsValid() && nextScene != scene;
+}
+
 std::shared_ptr<engine::SceneLoadOperation> SceneMgr::LoadScene(const std::string& scene,
                                                                 engine::LoadSceneMode mode) {
   nextScene = scene;
+  ++request_;
   StopAllAudio();
   return engine::SceneManager::LoadSceneAsync(LoadingScene, mode);
 }
