@@ -177,6 +177,25 @@ void Player::RunStarts() {
   }
 }
 
+void Player::SendApplicationFocus(bool hasFocus) {
+  // A snapshot: a handler may enable or destroy others; those enabled now are not told.
+  std::vector<Handle<Behaviour>> targets;
+  for (Behaviour* b : enabled_)
+    if (b) targets.emplace_back(b);
+  for (auto& h : targets)
+    if (Behaviour* b = h.get(); b && b->inEnabledList_)
+      Guarded([b] { return Context(b, "OnApplicationFocus"); }, [b, hasFocus] { b->OnApplicationFocus(hasFocus); });
+}
+
+void Player::SendApplicationPause(bool paused) {
+  std::vector<Handle<Behaviour>> targets;
+  for (Behaviour* b : enabled_)
+    if (b) targets.emplace_back(b);
+  for (auto& h : targets)
+    if (Behaviour* b = h.get(); b && b->inEnabledList_)
+      Guarded([b] { return Context(b, "OnApplicationPause"); }, [b, paused] { b->OnApplicationPause(paused); });
+}
+
 void Player::RunUpdates(int which) {
   const std::size_t n = enabled_.size();
   for (std::size_t i = 0; i < n; ++i) {

@@ -54,6 +54,12 @@ class Player {
   int AddSystem(FramePhase phase, std::string name, std::function<void()> fn, int order = 0);
   void RemoveSystem(int id);
 
+  // The application's focus or pause state changed: every enabled behaviour gets OnApplicationFocus /
+  // OnApplicationPause with the new state, at once, in enable order (an exception is logged and the next
+  // one runs). A repeated state is sent again, as the platform does.
+  void SendApplicationFocus(bool hasFocus);
+  void SendApplicationPause(bool paused);
+
   // Runs fn once at the end of the player's life (layers reset their statics here).
   void OnShutdown(std::function<void()> fn) { shutdown_.push_back(std::move(fn)); }
 

@@ -28,7 +28,13 @@ engine::Routine LoadingScene::LoadScene(std::string scene, engine::LoadSceneMode
   engine::Handle<LoadingScene> self(this);
   _operationHandle.Completed([self, scene](auto op) {
     auto* loader = self.get();
-    if (loader && !loader->Superseded()) loader->OnLoaded(scene, op);
+    // Judged as things stood when the target arrived: its own scene-loaded handlers may ask for the next
+    // change ("Init" does), which does not make it stale.
+    int atArrival = -1;
+    if (auto* mgr = SceneMgr::HasInstance() ? SceneMgr::Instance() : nullptr; mgr && op.Status() == engine::AsyncStatus::Succeeded)
+      atArrival = mgr->TakeRequestAtArrival(op.Result().scene());
+    const bool current = loader && (atArrival >= 0 ? atArrival == loader->request : !loader->Superseded());
+    if (current) loader->OnLoaded(scene, op);
     else DropStale(scene, op);
   });
   loading = true;

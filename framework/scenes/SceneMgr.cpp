@@ -8,6 +8,22 @@ void StopAllAudio() {
 }
 }  // namespace
 
+void SceneMgr::OnSingletonInit() {
+  // Scene-bound listeners run before every code-added one, so this sees an arrival before its handlers do.
+  engine::SceneManager::sceneLoaded.AddPersistentListener(
+      [this](engine::Scene s, engine::LoadSceneMode) { arrivals_[s.handle()] = request_; }, this);
+  engine::SceneManager::sceneUnloaded.AddPersistentListener([this](engine::Scene s) { arrivals_.erase(s.handle()); },
+                                                            this);
+}
+
+int SceneMgr::TakeRequestAtArrival(engine::Scene scene) {
+  auto it = arrivals_.find(scene.handle());
+  if (it == arrivals_.end()) return -1;
+  const int at = it->second;
+  arrivals_.erase(it);
+  return at;
+}
+
 engine::AsyncOperationHandle<engine::SceneInstance> SceneMgr::LoadAddressableScene(const std::string& scene,
                                                                                    engine::LoadSceneMode mode) {
   nextScene = scene;

@@ -9,6 +9,7 @@
 // while its "Loading" is still on the way the request rides on it (no second "Loading"); a loading scene
 // whose change was superseded does not begin its target load, and a target that arrives for a superseded
 // change is unloaded at once (see LoadingScene).
+#include <map>
 #include <memory>
 #include <string>
 
@@ -19,6 +20,7 @@
 class SceneMgr : public SingletonMono<SceneMgr> {
  public:
   std::string TypeName() const override { return "SceneMgr"; }
+  void OnSingletonInit() override;
 
   // The name (and catalogue key) of the intermediate scene.
   static inline const std::string LoadingScene = "Loading";
@@ -40,11 +42,15 @@ class SceneMgr : public SingletonMono<SceneMgr> {
 
   // Number of changes asked for so far; a loading scene serves the change that was last when it arrived.
   int request() const { return request_; }
+  // request() as it was when `scene` arrived, before any scene-loaded handler ran (a handler may ask for the
+  // next change: that does not make the arrival stale); forgotten once read. -1 when not known.
+  int TakeRequestAtArrival(engine::Scene scene);
   // A scene that arrives while a change to another scene is under way: it starts nothing and is dropped.
   bool IsSuperseded(const std::string& scene) const;
 
  private:
   int request_ = 0;
+  std::map<int, int> arrivals_;  // scene handle -> request() at its arrival
   // The "Loading" load on its way, and its mode: a request that comes meanwhile rides on it.
   engine::AsyncOperationHandle<engine::SceneInstance> pending_;
   engine::LoadSceneMode pendingMode_ = engine::LoadSceneMode::Single;
