@@ -246,6 +246,10 @@ TEST_F(SupersededChangeTest, AChangeSupersededBeforeItsLoadBeganLoadsNothing) {
   WatchContentScenes();
   SceneMgr::Instance()->LoadAddressableScene("Target", LoadSceneMode::Single);
   ASSERT_TRUE(player.StepUntil([] { return SceneManager::GetSceneByName("Loading").isLoaded(); }, 2));
+  auto* loading = SceneManager::GetSceneByName("Loading").FindPath("Canvas")->GetComponent<LoadingScene>();
+  // Late in its 0.1 s wait: the newer "Loading" is still on its way when the wait ends.
+  player.StepSeconds(0.08f);
+  ASSERT_FALSE(loading->loading);
   const int built = g_targetBuilds;
   SceneMgr::Instance()->LoadAddressableScene("Empty", LoadSceneMode::Single);
   ASSERT_TRUE(Settled("Empty"));
