@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <time.h>
+
 #include <chrono>
 #include <filesystem>
 #include <iostream>
@@ -50,14 +52,24 @@ class HostFlood : public ::testing::Test {
     std::istringstream in(script);
     ASSERT_EQ(runner->RunStream(in), 0) << out.str();
   }
-  // Sends the burst and steps until every message has been handled; returns the wall time it took.
+  // Sends the burst and steps until every message has been handled; returns the processor time it took
+  // (wall time on a loaded machine says more about the machine than about the work).
   double Burst() {
-    const auto start = std::chrono::steady_clock::now();
+    const auto wallStart = std::chrono::steady_clock::now();
+    const double start = CpuSeconds();
     std::string error;
     for (int i = 0; i < kBurst; ++i) EXPECT_TRUE(SimulatedHost::Deliver("OpenAr", "flowerclock", error)) << error;
     EXPECT_TRUE(player.StepUntil(
         [this] { return engine::Debug::CountOf("OnOpenAr PreSetARKey flowerclock") >= kBurst + before; }, 5));
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double cpu = CpuSeconds() - start;
+    std::cout << "the burst took " << cpu << " s of processor time, "
+              << std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count() << " s of wall time\n";
+    return cpu;
+  }
+  static double CpuSeconds() {
+    timespec t{};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
   }
   std::size_t CountSince(std::size_t from, std::string_view text) {
     std::size_t n = 0;
@@ -97,7 +109,6 @@ TEST_F(HostFlood, ABurstWhileScanningShowsEveryGuideScreenInLinearWork) {
   int screens = 0;
   for (auto& child : pad->children()) screens += child->name() == "StartScreen-3(Clone)" && !child->pendingDestroy();
   EXPECT_EQ(screens, 1);
-  std::cout << "the burst took " << seconds << " s\n";
   if (!SanitizedBuild()) EXPECT_LT(seconds, 1.0);
 }
 
