@@ -9,6 +9,7 @@
 #include "engine/core/Log.h"
 #include "engine/util/Format.h"
 #include "engine/zip/ZipArchive.h"
+#include "framework/scenes/SceneMgr.h"
 
 namespace fs = std::filesystem;
 using engine::Debug;
@@ -329,7 +330,13 @@ void ImageTrackingMultiTargetControl::OnTargetFound(ImageTargetController* targe
 void ImageTrackingMultiTargetControl::OnTargetLost(ImageTargetController* target) {
   Debug::Log(engine::Format("Lost target {{id = {0}, name = {1}}}", target->runtimeId(), target->targetName()));
   if (!target->isActiveAndEnabled()) return;
-  if (auto* node = NodeFor(target)) node->TargetLost.Invoke();
+  if (auto* node = NodeFor(target)) {
+    // Out of sight: the scene whose load failed may be asked for again when the picture is found again.
+    if (auto* mgr = SceneMgr::HasInstance() ? SceneMgr::Instance() : nullptr;
+        mgr && !mgr->failedScene.empty() && mgr->failedScene == node->arScene)
+      mgr->failedScene.clear();
+    node->TargetLost.Invoke();
+  }
 }
 
 void ImageTrackingMultiTargetControl::OnTargetLoad(ImageTargetController* target,
