@@ -10,6 +10,7 @@
 
 #include "engine/Engine.h"
 #include "engine/physics/Collider2D.h"
+#include "engine/ui/Selectable.h"
 #include "exhibits/calorie_burn/CalorieBurnGame.h"
 #include "exhibits/calorie_burn/Game20Manager.h"
 #include "player/ContentRegistry.h"
@@ -145,6 +146,23 @@ TEST_F(Game20, TheFoodUnderTheSelectorSnapsToTheMiddleOnRelease) {
   EXPECT_EQ(game->foodIndex, 2);
   EXPECT_EQ(strip->allItem[2]->transform()->GetSiblingIndex(), 5);
   for (int i = 0; i < Game20Manager::kFoods; ++i) EXPECT_FLOAT_EQ(strip->allItem[i]->alpha(), i == 2 ? 1.0f : 0.25f);
+}
+
+TEST_F(Game20, ThePopUpComesDownWithItsButtonAndCanComeAgainAfterHiding) {
+  auto* close = game->pop->transform()->GetChild(1)->GetComponent<Button>();
+  ASSERT_NE(close, nullptr);
+  EXPECT_FALSE(close->interactable());
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    game->ShowPop();
+    player.StepSeconds(0.6f);
+    EXPECT_NEAR(glm::distance(game->pop->transform()->position(), game->target->position()), 0, 1e-3);
+    EXPECT_TRUE(close->interactable());
+    EXPECT_FLOAT_EQ(game->pop->alpha(), 1.0f);
+    game->HidePop();
+    player.StepSeconds(0.3f);
+    EXPECT_FALSE(game->pop->gameObject()->activeSelf());
+  }
 }
 
 TEST_F(Game20, TheFinishButtonOpensTheEndPanel) {
