@@ -11,6 +11,7 @@
 
 #include "engine/Engine.h"
 #include "engine/fx/GyroCameraLook.h"
+#include "engine/input/Input.h"
 #include "engine/render/Camera.h"
 #include "exhibits/carousel/CarouselGame.h"
 #include "exhibits/carousel/Game27Main.h"
@@ -148,6 +149,24 @@ TEST_F(Game27Test, TheThirdInteractionRevealsTheFinishButton) {
     game->FinishAR();
     EXPECT_EQ(game->FinishBtn->activeSelf(), i >= 3) << i;
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Game27Test, AFingerDragTurnsTheShownObjectAboutTheWorldAxes) {
+  Transform* ball = game->AllBall[0].get();
+  const Quaternion before = ball->rotation();
+  InputInjector::TouchBegin(0, 500, 500);
+  player.StepFrames(1);
+  EXPECT_EQ(ball->rotation(), before);  // a touch that has not moved turns nothing
+  InputInjector::TouchMove(0, 540, 516);
+  player.StepFrames(1);
+  InputInjector::TouchEnd(0);
+  player.StepFrames(1);
+  const Quaternion expected = QuaternionEuler({16 / 8.0f, -40 / 8.0f, 0}) * before;
+  EXPECT_NEAR(glm::dot(ball->rotation(), expected), 1.0f, 1e-5f);
 }
 
 }  // namespace
