@@ -8,7 +8,10 @@
 #include "framework/flow/FlowContent.h"
 #include "framework/scenes/SceneSwitchingContent.h"
 #include "lessons/iron_making/IronMakingLesson.h"
+#include "pages/doppler_effect/DopplerEffectPage.h"
 #include "pages/flower_clock/FlowerClockPage.h"
+#include "pages/geomagnetic_field/GeomagneticFieldPage.h"
+#include "pages/water_lifter/WaterLifterPage.h"
 #include "player/CheckScene.h"
 
 namespace museum {
@@ -20,6 +23,9 @@ void RegisterAllContent() {
   RegisterFlowContent();
   RegisterIronMakingLesson();
   RegisterFlowerClockPage();
+  RegisterWaterLifterPage();
+  RegisterGeomagneticFieldPage();
+  RegisterDopplerEffectPage();
   RegisterWindmillExhibit();
   RegisterTravelTimeGame();
   RegisterCalorieBurnGame();

@@ -92,25 +92,33 @@ ScenarioRunner::Result ScenarioRunner::Click(const Args& a, bool checkHit) {
   return Result::Ok;
 }
 
-ScenarioRunner::Result ScenarioRunner::Drag(const Args& a) {
-  if (a.size() < 4 || a.size() > 5) return Fail("usage: drag PATH DX DY [SECONDS]");
-  if (!hooks_.pointerDown || !hooks_.screenPoint) return Fail("drag: not available yet");
+ScenarioRunner::Result ScenarioRunner::Drag(const Args& a, bool finger) {
+  const std::string& cmd = a[0];
+  if (a.size() < 4 || a.size() > 5) return Fail("usage: " + cmd + " PATH DX DY [SECONDS]");
+  std::function<void(Vector2)> down = hooks_.pointerDown, move = hooks_.pointerMove, up = hooks_.pointerUp;
+  if (finger) {
+    down = hooks_.touchDown;
+    move = hooks_.touchMove;
+    if (hooks_.touchUp) up = [this](Vector2) { hooks_.touchUp(); };
+    else up = nullptr;
+  }
+  if (!down || !move || !up || !hooks_.screenPoint) return Fail(cmd + ": not available yet");
   auto dx = ParseFloat(a[2]), dy = ParseFloat(a[3]);
   auto secs = a.size() == 5 ? ParseFloat(a[4]) : std::optional<float>(0.5f);
-  if (!dx || !dy || !secs || *secs < 0) return Fail("drag: DX, DY and SECONDS must be numbers");
+  if (!dx || !dy || !secs || *secs < 0) return Fail(cmd + ": DX, DY and SECONDS must be numbers");
   GameObject* g = Require(a[1]);
   if (!g) return Fail("no object at path '" + a[1] + "'");
   auto start = hooks_.screenPoint(g);
   if (!start) return Fail(Describe(g) + " has no screen point");
   int steps = std::max(2, static_cast<int>(std::ceil(*secs / dt_)));
-  hooks_.pointerDown(*start);
+  down(*start);
   Frames(1);
   for (int i = 1; i <= steps; ++i) {
     float t = static_cast<float>(i) / static_cast<float>(steps);
-    hooks_.pointerMove(*start + Vector2(*dx, *dy) * t);
+    move(*start + Vector2(*dx, *dy) * t);
     Frames(1);
   }
-  hooks_.pointerUp(*start + Vector2(*dx, *dy));
+  up(*start + Vector2(*dx, *dy));
   Frames(1);
   return Result::Ok;
 }
@@ -215,7 +223,8 @@ ScenarioRunner::Result ScenarioRunner::RunLine(std::string_view line, int lineNu
   }
   if (cmd == "click") return Click(a, true);
   if (cmd == "tap") return Click(a, false);
-  if (cmd == "drag") return Drag(a);
+  if (cmd == "drag") return Drag(a, false);
+  if (cmd == "swipe") return Drag(a, true);
   if (cmd == "pointer") {
     if (a.size() != 4 || (a[1] != "down" && a[1] != "up" && a[1] != "move"))
       return Fail("usage: pointer down|up X Y");

@@ -22,6 +22,10 @@ struct Hooks {
   std::function<void(engine::Vector2 pos)> pointerDown;
   std::function<void(engine::Vector2 pos)> pointerMove;
   std::function<void(engine::Vector2 pos)> pointerUp;
+  // One finger on a touch screen (it also moves the simulated mouse, as a phone's first finger does).
+  std::function<void(engine::Vector2 pos)> touchDown;
+  std::function<void(engine::Vector2 pos)> touchMove;
+  std::function<void()> touchUp;
   std::function<bool(const std::string& name, bool down, std::string& error)> key;
   std::function<void(engine::Vector3 euler)> tilt;
   // Screen point of an object (UI rectangle centre, or a 3D object through the camera that renders it).
@@ -56,7 +60,8 @@ class ScenarioRunner {
   engine::GameObject* Require(const std::string& path);
 
   Result Click(const Args& a, bool checkHit);
-  Result Drag(const Args& a);
+  // drag (the mouse) and swipe (one finger).
+  Result Drag(const Args& a, bool finger);
   Result ExpectLog(const Args& a);
   Result Tree(const Args& a);
 
