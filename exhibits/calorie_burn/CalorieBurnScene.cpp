@@ -72,9 +72,9 @@ void BuildScene(Scene) {
   auto* main = kit::Panel("Main", R);
   g->main = main->AddComponent<CanvasGroup>();
   Transform* M = main->transform();
-  kit::MeshLabel("Title", M, {250, 420}, {1200, 90}, "选一项运动，再把一种食物拖进框里", 48)->setColor({0.15f, 0.15f, 0.15f, 1});
+  kit::MeshLabel("Title", M, {250, 350}, {1200, 90}, "选一项运动，再把一种食物拖进框里", 48)->setColor({0.15f, 0.15f, 0.15f, 1});
   for (int i = 0; i < Game20Manager::kExercises; ++i) {
-    auto* b = kit::MakeButton("Btn_" + std::to_string(i), M, {-200.0f + 300 * i, 260}, {240, 110},
+    auto* b = kit::MakeButton("Btn_" + std::to_string(i), M, {-200.0f + 300 * i, 220}, {240, 110},
                               Game20Manager::ActionText(i));
     b->onClick.AddPersistentListener([h, i] { if (h) h->ChoseAction(i); });
     auto* ring = kit::Decor("Quan", b->transform(), {-95, 30}, {36, 36}, kOrange);
@@ -111,7 +111,7 @@ void BuildScene(Scene) {
 
   kit::MakeButton("Queding", M, {250, -330}, {300, 110}, "确定", kOrange)
       ->onClick.AddPersistentListener([h] { if (h) h->ClickQueding(); });
-  kit::MakeButton("TipsBtn", M, {850, 330}, {160, 90}, "说明")
+  kit::MakeButton("TipsBtn", M, {-650, 330}, {160, 90}, "说明")
       ->onClick.AddPersistentListener([h] { if (h) h->ShowPop(); });
 
   // --- result page ---
