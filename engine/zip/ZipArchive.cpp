@@ -247,8 +247,13 @@ std::int64_t ZipReader::Read(void* buf, std::size_t n) {
   while (total < n) {
     zip_int64_t got = zip_fread(d.file, out + total, n - total);
     if (got < 0) {
-      return d.Fail(fmt::format("cannot read '{}' in {}: {}", d.entry.name, d.source,
-                                Describe(zip_file_get_error(d.file))));
+      zip_error_t* err = zip_file_get_error(d.file);
+      std::string why = Describe(err);
+      // The traditional cipher's one-byte check lets about one wrong password in 256 through; the entry
+      // then fails in its data, and the password is the likelier cause.
+      const int code = zip_error_code_zip(err);
+      if (d.entry.encrypted && (code == ZIP_ER_ZLIB || code == ZIP_ER_COMPRESSED_DATA)) why += " or the password is wrong";
+      return d.Fail(fmt::format("cannot read '{}' in {}: {}", d.entry.name, d.source, why));
     }
     if (got == 0) {
       // The checksum is verified by the last read; closing only releases.

@@ -346,6 +346,22 @@ TEST_P(ZipPassword, RightPasswordReadsWrongOrMissingOneFailsClearly) {
   }
 }
 
+TEST_F(ZipFiles, EveryWrongTraditionalPasswordFailsNamingThePassword) {
+  // The traditional cipher's header check passes about one wrong password in 256; those fail later in
+  // the data, and must still say the password may be the cause.
+  const std::string secret = TextBytes(3000) + RandomBytes(3000, 5);
+  WriteEncryptedWithLibzip(Path("t.zip"), ZIP_EM_TRAD_PKWARE, secret);
+  ZipReader r;
+  for (int i = 0; i < 1500; ++i) {
+    const std::string pw = "wrong" + std::to_string(i);
+    ASSERT_TRUE(r.Open(Path("t.zip"), pw));
+    ASSERT_TRUE(r.NextEntry());
+    const auto read = ReadEntry(r);
+    EXPECT_NE(read, secret) << pw;
+    if (!read) EXPECT_NE(r.Error().find("password"), std::string::npos) << pw << ": " << r.Error();
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(ZipMethods, ZipPassword,
                          ::testing::Values(PasswordCase{"TraditionalPkware", ZIP_EM_TRAD_PKWARE},
                                            PasswordCase{"Aes128", ZIP_EM_AES_128},
