@@ -20,7 +20,7 @@ const std::vector<R::Command>& R::Commands() {
   static const std::vector<Command> table = {
       {"wait", "wait SECONDS", "let game time pass", &R::CmdWait},
       {"frames", "frames N", "let N frames pass", &R::CmdFrames},
-      {"settle", "settle", "step until no tween, routine or show/hide runs (at most 5 s)", &R::CmdSettle},
+      {"settle", "settle", "step until no tween, routine, show/hide or load runs (at most 5 s)", &R::CmdSettle},
       {"host", "host MESSAGE [PARAM]", "the simulated host app sends a message (host OpenAr flowerclock)",
        &R::CmdHost},
       {"camera", "camera PICTURE | camera none",

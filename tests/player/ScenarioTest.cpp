@@ -298,7 +298,7 @@ TEST_F(PlayerScenario, TreeShowsLabelsRectanglesAlphaScaleAndStopsAtItsDepth) {
 TEST_F(PlayerScenario, HelpPrintsTheCommandTable) {
   EXPECT_EQ(Run("help\nhelp settle\n"), 0);
   for (auto& c : ScenarioRunner::Commands()) EXPECT_TRUE(Has(c.usage)) << c.name;
-  EXPECT_TRUE(Has("  settle  step until no tween, routine or show/hide runs (at most 5 s)\n")) << out.str();
+  EXPECT_TRUE(Has("  settle  step until no tween, routine, show/hide or load runs (at most 5 s)\n")) << out.str();
   Clear();
   EXPECT_EQ(Run("help dance\n"), 1);
   EXPECT_TRUE(Has("no command 'dance'")) << out.str();
