@@ -19,18 +19,17 @@
 #include "engine/core/Scene.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
-#include "exhibits/common/SceneKit.h"
+#include "toolkit/scenekit/SceneKit.h"
 #include "exhibits/travel_time/Game23Main.h"
 
 using namespace engine;
-namespace kit = exhibit::kit;
+namespace kit = scenekit;
 
 namespace {
 
 void BuildScene(Scene) {
-  auto* canvasGo = GameObject::CreateUI("Canvas");
-  canvasGo->AddComponent<Canvas>();
-  auto* root = kit::Panel("Game23", canvasGo->transform(), false);
+  auto* canvas = kit::MakeCanvas();
+  auto* root = kit::Panel("Game23", canvas->transform(), false);
   auto* game = root->AddComponent<Game23Main>();
   Transform* R = root->transform();
 
@@ -46,8 +45,8 @@ void BuildScene(Scene) {
     img->gameObject()->AddComponent<Armature>()->AddAnimation(anim, length, 1);
     game->ToolGroup.push_back(img->transform());
   }
-  game->Needtimes = kit::Label("Needtimes", F, {-500, -60}, {300, 80}, "0Hours");
-  game->Speed = kit::Label("Speed", F, {500, -60}, {300, 80}, "");
+  game->Needtimes = kit::MeshLabel("Needtimes", F, {-500, -60}, {300, 80}, "0Hours");
+  game->Speed = kit::MeshLabel("Speed", F, {500, -60}, {300, 80}, "");
   auto* bar = kit::Picture("JinDu", F, {0, -160}, {1200, 40}, {0.3f, 0.8f, 0.3f, 1});
   bar->setType(Image::Type::Filled);
   bar->setFillMethod(Image::FillMethod::Horizontal);

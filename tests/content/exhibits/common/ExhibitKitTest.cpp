@@ -11,12 +11,12 @@
 #include "engine/Engine.h"
 #include "exhibits/common/ExhibitController.h"
 #include "exhibits/common/MiniGameFrame.h"
-#include "exhibits/common/SceneKit.h"
+#include "toolkit/scenekit/SceneKit.h"
 #include "framework/core/AppSignals.h"
 #include "player/ContentRegistry.h"
 
 using namespace engine;
-namespace kit = exhibit::kit;
+namespace kit = scenekit;
 
 namespace {
 
@@ -56,13 +56,13 @@ void BuildScene(Scene) {
   canvas->AddComponent<Canvas>();
   auto* root = kit::Panel("Root", canvas->transform(), false);
   root->AddComponent<TestController>();
-  kit::Sound("buttonAudio", root->transform(), "点击");
+  kit::Sound("buttonAudio", root->transform(), TrackType::Sound, "点击");
   auto* page = kit::Page("page_a", root->transform());
   kit::MakeButton("page_a_Exit", page->transform(), {0, 0}, {100, 100}, "x");
   kit::MakeButton("InteractiveEndTryAgain", root->transform(), {-300, 0}, {100, 100}, "again");
   kit::MakeButton("ReturnHomePage", root->transform(), {300, 0}, {100, 100}, "home");
   kit::MakeButton("Plain", root->transform(), {0, -300}, {100, 100}, "plain");
-  kit::MakeButton("Later", root->transform(), {0, 300}, {100, 100}, "later", false);
+  kit::MakeButton("Later", root->transform(), {0, 300}, {100, 100}, "later", kit::kButtonColor, false);
   root->SetActive(true);
 }
 
