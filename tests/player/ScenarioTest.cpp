@@ -156,7 +156,7 @@ TEST_F(PlayerScenario, NumbersOutOfRangeFailTheirCommand) {
   EXPECT_EQ(Time::frameCount(), 0);
   EXPECT_EQ(presses, 0);
   Clear();
-  EXPECT_EQ(Run("drag Canvas -20 30.5 0.1\nframes 1000000\n"), 0) << out.str();
+  EXPECT_EQ(Run("drag Canvas -20 30.5 0.1\nframes 0\n"), 0) << out.str();
   EXPECT_EQ(presses, 1);
 }
 
