@@ -31,6 +31,8 @@ const std::vector<R::Command>& R::Commands() {
        &R::CmdTap},
       {"drag", "drag PATH DX DY [SECONDS]", "press on the object, move by DX, DY pixels, release (default 0.5 s)",
        &R::CmdDrag},
+      {"swipe", "swipe PATH DX DY [SECONDS]", "the same with one finger on the touch screen (touch rotators read it)",
+       &R::CmdSwipe},
       {"pointer", "pointer down|move|up X Y", "raw pointer input at a screen point (pixels from the bottom left)",
        &R::CmdPointer},
       {"key", "key down|up NAME", "a key by name (quote names with spaces: key down \"left alt\")", &R::CmdKey},
@@ -157,29 +159,39 @@ R::Result R::PressAt(const Args& a, bool checkHit) {
   return Result::Ok;
 }
 
-R::Result R::CmdDrag(const Args& a) {
-  if (a.size() < 4 || a.size() > 5) return Fail("usage: drag PATH DX DY [SECONDS]");
+R::Result R::CmdDrag(const Args& a) { return Stroke(a, false); }
+R::Result R::CmdSwipe(const Args& a) { return Stroke(a, true); }
+
+R::Result R::Stroke(const Args& a, bool finger) {
+  const std::string& cmd = a[0];
+  if (a.size() < 4 || a.size() > 5) return Fail("usage: " + cmd + " PATH DX DY [SECONDS]");
   std::string why;
   auto dx = Number(a[0], "DX", a[2], -kMaxPixels, kMaxPixels, false, why);
   auto dy = dx ? Number(a[0], "DY", a[3], -kMaxPixels, kMaxPixels, false, why) : std::nullopt;
   auto secs = a.size() == 5 ? (dy ? Number(a[0], "SECONDS", a[4], 0, kMaxSeconds, false, why) : std::nullopt)
                             : std::optional<double>(0.5);
   if (!dx || !dy || !secs) return Fail(why);
-  if (!hooks_.pointerDown || !hooks_.screenPoint) return Fail("drag: not available yet");
+  std::function<void(Vector2)> down = hooks_.pointerDown, move = hooks_.pointerMove, up = hooks_.pointerUp;
+  if (finger) {
+    down = hooks_.touchDown;
+    move = hooks_.touchMove;
+    up = hooks_.touchUp ? std::function<void(Vector2)>([this](Vector2) { hooks_.touchUp(); }) : nullptr;
+  }
+  if (!down || !move || !up || !hooks_.screenPoint) return Fail(cmd + ": not available yet");
   GameObject* g = FindPath(a[1]);
   if (!g) return Fail(NoObject(a[1]));
   auto start = ScreenPoint(g);
   if (!start) return Fail(Describe(g) + " has no screen point");
   const Vector2 by(static_cast<float>(*dx), static_cast<float>(*dy));
   const long steps = std::max(2L, static_cast<long>(std::ceil(*secs / dt_)));
-  hooks_.pointerDown(*start);
+  down(*start);
   Frames(1);
   for (long i = 1; i <= steps; ++i) {
     float t = static_cast<float>(i) / static_cast<float>(steps);
-    hooks_.pointerMove(*start + by * t);
+    move(*start + by * t);
     Frames(1);
   }
-  hooks_.pointerUp(*start + by);
+  up(*start + by);
   Frames(1);
   return Result::Ok;
 }

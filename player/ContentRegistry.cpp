@@ -6,7 +6,10 @@
 #include "framework/flow/FlowContent.h"
 #include "framework/scenes/SceneSwitchingContent.h"
 #include "lessons/iron_making/IronMakingLesson.h"
+#include "pages/doppler_effect/DopplerEffectPage.h"
 #include "pages/flower_clock/FlowerClockPage.h"
+#include "pages/geomagnetic_field/GeomagneticFieldPage.h"
+#include "pages/water_lifter/WaterLifterPage.h"
 #include "player/CheckScene.h"
 
 namespace museum {
@@ -18,6 +21,9 @@ void RegisterAllContent() {
   RegisterFlowContent();
   RegisterIronMakingLesson();
   RegisterFlowerClockPage();
+  RegisterWaterLifterPage();
+  RegisterGeomagneticFieldPage();
+  RegisterDopplerEffectPage();
   RegisterWindmillExhibit();
   RegisterTravelTimeGame();
   RegisterPlayerCheckScene();

@@ -32,6 +32,10 @@ struct Hooks {
   std::function<void(engine::Vector2 pos)> pointerDown;
   std::function<void(engine::Vector2 pos)> pointerMove;
   std::function<void(engine::Vector2 pos)> pointerUp;
+  // One finger on a touch screen (it also moves the simulated mouse, as a phone's first finger does).
+  std::function<void(engine::Vector2 pos)> touchDown;
+  std::function<void(engine::Vector2 pos)> touchMove;
+  std::function<void()> touchUp;
   // A key by name; false with the reason for a key the input layer does not know.
   std::function<bool(const std::string& name, bool down, std::string& error)> key;
   std::function<void(engine::Vector3 euler)> tilt;
@@ -111,6 +115,7 @@ class ScenarioRunner {
   Result CmdClick(const Args& a);
   Result CmdTap(const Args& a);
   Result CmdDrag(const Args& a);
+  Result CmdSwipe(const Args& a);
   Result CmdPointer(const Args& a);
   Result CmdKey(const Args& a);
   Result CmdTilt(const Args& a);
@@ -126,6 +131,8 @@ class ScenarioRunner {
   Result CmdHelp(const Args& a);
   Result CmdQuit(const Args& a);
   Result PressAt(const Args& a, bool checkHit);
+  // drag (the mouse) and swipe (one finger).
+  Result Stroke(const Args& a, bool finger);
   Result ExpectState(const Args& a, bool wantActive);
 
   engine::Player& player_;

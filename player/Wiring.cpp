@@ -48,6 +48,9 @@ Hooks MakeHooks() {
   h.pointerDown = [](engine::Vector2 p) { InputInjector::PointerDown(p.x, p.y); };
   h.pointerMove = [](engine::Vector2 p) { InputInjector::PointerMove(p.x, p.y); };
   h.pointerUp = [](engine::Vector2 p) { InputInjector::PointerUp(p.x, p.y); };
+  h.touchDown = [](engine::Vector2 p) { InputInjector::TouchBegin(0, p.x, p.y); };
+  h.touchMove = [](engine::Vector2 p) { InputInjector::TouchMove(0, p.x, p.y); };
+  h.touchUp = [] { InputInjector::TouchEnd(0); };
   h.key = [](const std::string& name, bool down, std::string& error) {
     if (!engine::Input::IsKnownKey(name)) {
       error = "no key named '" + name + "'; the keys are:";

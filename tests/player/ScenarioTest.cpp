@@ -3,9 +3,12 @@
 #include <sstream>
 
 #include "engine/Engine.h"
+#include "engine/input/Input.h"
 #include "engine/tween/TransformTweens.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/UI.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
 #include "player/Scenario.h"
 #include "player/Wiring.h"
 #include "player/Words.h"
@@ -311,6 +314,36 @@ TEST_F(PlayerScenario, TreeListsScenesObjectsAndComponents) {
   EXPECT_EQ(Run("tree\n"), 0);
   EXPECT_NE(out.str().find("scene Untitled (active)\n  Root  {Ticker (off)}\n    Child [inactive]\n"), std::string::npos)
       << out.str();
+}
+
+// A swipe is one finger: it moves as a touch (what the pages' touch rotators read) and, as a phone's first
+// finger does, as the mouse.
+struct FingerWatch : Behaviour {
+  int moved = 0;
+  float mouseX = 0;
+  void Update() override {
+    if (Input::touchCount() == 1 && Input::GetTouch(0).phase == TouchPhase::Moved) {
+      ++moved;
+      mouseX += Input::GetAxis("Mouse X");
+    }
+  }
+};
+
+TEST_F(PlayerScenario, SwipeMovesOneFingerAndTheMouseWithIt) {
+  hooks = museum::MakeHooks();
+  auto* canvasGo = GameObject::CreateUI("Canvas");
+  canvasGo->AddComponent<Canvas>();
+  canvasGo->rectTransform()->setSizeDelta({1920, 1080});
+  auto* pad = GameObject::CreateUI("Pad", canvasGo->transform());
+  pad->rectTransform()->setSizeDelta({200, 200});
+  pad->AddComponent<Image>();
+  auto* watch = pad->AddComponent<FingerWatch>();
+  ASSERT_EQ(Run("swipe Canvas/Pad 300 0 0.25\nframes 3\n"), 0) << out.str();
+  EXPECT_GE(watch->moved, 10);
+  EXPECT_GT(watch->mouseX, 0);
+  EXPECT_EQ(Input::touchCount(), 0);
+  EXPECT_EQ(Run("swipe Nowhere 1 1\n"), 1);
+  EXPECT_NE(out.str().find("no object at path 'Nowhere'"), std::string::npos) << out.str();
 }
 
 }  // namespace
