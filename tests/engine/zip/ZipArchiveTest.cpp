@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -235,6 +236,35 @@ TEST_F(ZipFiles, FileFromDiskIsReadWhenTheArchiveIsWritten) {
   ASSERT_EQ(back.size(), 1u) << "the failed add left no entry behind";
   EXPECT_EQ(back[0].info.name, "copy/source.bin");
   EXPECT_EQ(back[0].data, data);
+}
+
+// The same files give the same bytes however old they are, whatever their mode and whenever they are packed.
+TEST_F(ZipFiles, ReproducibleArchivesIgnoreTheClockAndTheFileModes) {
+  WriteFile(Path("a.etd"), TextBytes(5000));
+  auto pack = [&](const std::string& out) {
+    ZipWriter w;
+    EXPECT_TRUE(w.Create(Path(out))) << w.Error();
+    w.SetReproducible(true);
+    EXPECT_TRUE(w.AddDirectory("RecognitionImage/"));
+    EXPECT_TRUE(w.AddFileFromDisk("RecognitionImage/a.etd", Path("a.etd")));
+    EXPECT_TRUE(w.AddFile("RecognitionImage/b.txt", "b"));
+    EXPECT_TRUE(w.Close()) << w.Error();
+    return ReadFile(Path(out));
+  };
+  const std::string first = pack("1.zip");
+  fs::last_write_time(Path("a.etd"), fs::last_write_time(Path("a.etd")) - std::chrono::hours(24 * 400));
+  fs::permissions(Path("a.etd"), fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_EQ(pack("2.zip"), first);
+  // The first local header's DOS time and date: 00:00, 1980-01-01.
+  ASSERT_GT(first.size(), 14u);
+  EXPECT_EQ(first.substr(10, 4), std::string("\x00\x00\x21\x00", 4));
+
+  ZipReader r;
+  ASSERT_TRUE(r.Open(Path("2.zip"))) << r.Error();
+  ASSERT_TRUE(r.NextEntry());
+  EXPECT_TRUE(r.Entry().isDirectory);
+  ASSERT_TRUE(r.NextEntry());
+  EXPECT_EQ(r.Entry().unixMode, static_cast<std::uint32_t>(S_IFREG | 0644));
 }
 
 TEST_F(ZipFiles, EmptyArchiveIsStillWrittenWithItsComment) {
