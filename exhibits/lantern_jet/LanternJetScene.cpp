@@ -243,11 +243,11 @@ void BuildPlaneGame(Transform* R) {
     kit::MeshLabel(name + "_Caption", G, pos - Vector2(150, 0), {200, 60}, caption, 32);
     return kit::MeshLabel(name, G, pos, {140, 60}, text, 36);
   };
-  plane->Grade_velmar = label("Grade", {-650, 480}, "得分", "0");
-  plane->bloodVolume_velmar = label("BloodVolume", {-250, 480}, "生命", "5");
-  plane->m_ClockText = kit::MeshLabel("Clock", G, {700, 480}, {300, 60}, "00:00:00", 36);
-  label("Shotgun_Text", {-650, 400}, "散弹", "0");
-  label("Invincible_Text", {-250, 400}, "无敌", "0");
+  plane->Grade_velmar = label("Grade", {-650, 380}, "得分", "0");
+  plane->bloodVolume_velmar = label("BloodVolume", {-250, 380}, "生命", "5");
+  plane->m_ClockText = kit::MeshLabel("Clock", G, {700, 380}, {300, 60}, "00:00:00", 36);
+  label("Shotgun_Text", {-650, 300}, "散弹", "0");
+  label("Invincible_Text", {-250, 300}, "无敌", "0");
   kit::Joystick("JoystickPad", G, {-700, -330}, 300, 100);
   auto* fire = kit::Picture("FireBut", G, {700, -330}, {220, 220}, {0.9f, 0.3f, 0.25f, 0.9f});
   kit::MeshLabel("Text", fire->transform(), {0, 0}, {220, 220}, "发射");
