@@ -45,6 +45,8 @@ class LanternJet : public ::testing::Test {
     player.StepSeconds(0.5f);
     return AR_33_PlanePlayerMgr::Instance.get();
   }
+  // Only the items a test places fall.
+  static void NoSpawns() { Obj("LanternAndJet/PlaneGame/PlayArea/EnemyMgr")->GetComponent<AR_33_EnemyMgr>()->setEnabled(false); }
   GameObject* Item(const char* key, Vector3 local) {
     auto* area = Obj("LanternAndJet/PlaneGame/PlayArea");
     auto* go = Templates::Instantiate(key, area->transform());
@@ -165,6 +167,7 @@ TEST_F(LanternJet, AButtonPressedAgainCannotSkipAStep) {
 TEST_F(LanternJet, EnemyPlanesCostLivesUnlessInvincibleAndTheLastOneOpensTheVictoryOnce) {
   auto* plane = StartGame();
   ASSERT_TRUE(plane);
+  NoSpawns();
   EXPECT_EQ(Text("LanternAndJet/PlaneGame/BloodVolume"), "5");
   auto* power = Item(lantern_jet::kInvincibleTemplate, {600, 0, 0});
   Hit(plane, power);
@@ -258,6 +261,7 @@ TEST_F(LanternJet, TheClockShowsHoursMinutesAndSeconds) {
 
 TEST_F(LanternJet, HeldFireShootsOneIntervalAfterThePressAndShootingScores) {
   auto* plane = StartGame();
+  NoSpawns();
   auto* area = Obj("LanternAndJet/PlaneGame/PlayArea")->transform();
   const auto before = area->childCount();
   plane->SetContinueToShoot(true);
@@ -268,13 +272,14 @@ TEST_F(LanternJet, HeldFireShootsOneIntervalAfterThePressAndShootingScores) {
   // An enemy straight ahead: the held fire destroys it and scores its points.
   auto* enemy = Item(lantern_jet::kEnemyPlaneTemplate, {0, 0, 0});
   enemy->GetComponent<AR_33_Enemyitem>()->Speed = 0;
+  Handle<GameObject> shot(enemy);
   plane->SetContinueToShoot(true);
   player.StepSeconds(1);
   plane->SetContinueToShoot(false);
   EXPECT_GE(plane->Grade(), 10);
   EXPECT_EQ(Text("LanternAndJet/PlaneGame/Grade"), Text("LanternAndJet/GameVictory/GameVictory_Grade"));
   player.StepSeconds(1.5f);
-  EXPECT_FALSE(Handle<GameObject>(enemy));
+  EXPECT_FALSE(shot);
 }
 
 }  // namespace
