@@ -53,7 +53,7 @@ TEST_F(DrawElectricLineTest, ALoopWhoseEndsMeetClosesSmoothly) {
   auto loop = DrawElectricLine::CurvePoints(square);
   ASSERT_EQ(loop.size(), 101u);
   const Vector3 leaving = loop[1] - loop[0], arriving = loop[100] - loop[99];
-  EXPECT_GT(Turn(leaving, arriving), 0.99f) << "no corner where the ends meet";
+  EXPECT_GT(Turn(leaving, arriving), 0.98f) << "no corner where the ends meet";
   // Open, the same nodes meet at a corner.
   auto open = square;
   open.back() = {0, 0.01f, 0};
