@@ -2,6 +2,7 @@
 
 #include "exhibits/travel_time/TravelTimeGame.h"
 #include "exhibits/windmill/WindmillExhibit.h"
+#include "exhibits/golden_section/GoldenSectionExhibit.h"
 #include "framework/boot/BootContent.h"
 #include "framework/flow/FlowContent.h"
 #include "framework/scenes/SceneSwitchingContent.h"
@@ -26,6 +27,7 @@ void RegisterAllContent() {
   RegisterDopplerEffectPage();
   RegisterWindmillExhibit();
   RegisterTravelTimeGame();
+  RegisterGoldenSectionExhibit();
   RegisterPlayerCheckScene();
 }
 
