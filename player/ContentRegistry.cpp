@@ -5,6 +5,7 @@
 #include "exhibits/lantern_jet/LanternJetExhibit.h"
 #include "exhibits/travel_time/TravelTimeGame.h"
 #include "exhibits/windmill/WindmillExhibit.h"
+#include "exhibits/golden_section/GoldenSectionExhibit.h"
 #include "framework/boot/BootContent.h"
 #include "framework/flow/FlowContent.h"
 #include "framework/scenes/SceneSwitchingContent.h"
@@ -32,6 +33,7 @@ void RegisterAllContent() {
   RegisterCalorieBurnGame();
   RegisterCarouselGame();
   RegisterLanternJetExhibit();
+  RegisterGoldenSectionExhibit();
   RegisterPlayerCheckScene();
 }
 
