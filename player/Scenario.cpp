@@ -254,6 +254,13 @@ ScenarioRunner::Result ScenarioRunner::RunLine(std::string_view line, int lineNu
     Frames(1);
     return Result::Ok;
   }
+  if (cmd == "focus" || cmd == "pause") {
+    // The host app going to the background and back: the engine's application events.
+    if (a.size() != 2 || (a[1] != "on" && a[1] != "off")) return Fail("usage: " + cmd + " on|off");
+    if (cmd == "focus") player_.SendApplicationFocus(a[1] == "on");
+    else player_.SendApplicationPause(a[1] == "on");
+    return Result::Ok;
+  }
   if (cmd == "expect-log") return ExpectLog(a);
   if (cmd == "expect-active" || cmd == "expect-inactive") {
     float secs = 0;

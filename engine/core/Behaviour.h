@@ -42,6 +42,7 @@ class Behaviour : public Component {
   bool inEnabledList_ = false;
   bool startPending_ = false;
   std::size_t listIndex_ = 0;
+  std::size_t startIndex_ = 0;  // slot in the player's start queue while startPending_
 };
 
 using MonoBehaviour = Behaviour;

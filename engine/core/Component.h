@@ -35,6 +35,10 @@ class Component : public Object {
   virtual void FixedUpdate() {}
   virtual void OnDisable() {}
   virtual void OnDestroy() {}
+  // The application gained or lost focus, or went to the background (paused) and came back; sent to every
+  // enabled behaviour when the host app tells the player (Player::SendApplicationFocus / Pause).
+  virtual void OnApplicationFocus(bool hasFocus) { (void)hasFocus; }
+  virtual void OnApplicationPause(bool paused) { (void)paused; }
 
   // Only behaviours can be switched off on their own; other components follow their object.
   virtual bool isBehaviour() const { return false; }

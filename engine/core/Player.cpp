@@ -165,12 +165,35 @@ void Player::RunFixedStep() {
 void Player::RunStarts() {
   auto queue = std::move(startQueue_);
   startQueue_.clear();
+  // Off the queue before any Start runs: one that a Start retires or re-enables then finds its slot in the
+  // new queue only.
+  for (Behaviour* b : queue)
+    if (b) b->startPending_ = false;
   for (Behaviour* b : queue) {
-    b->startPending_ = false;
+    if (!b) continue;
     if (!b->inEnabledList_ || b->started_ || b->destroyed()) continue;
     b->started_ = true;
     Guarded([b] { return Context(b, "Start"); }, [b] { b->Start(); });
   }
+}
+
+void Player::SendApplicationFocus(bool hasFocus) {
+  // A snapshot: a handler may enable or destroy others; those enabled now are not told.
+  std::vector<Handle<Behaviour>> targets;
+  for (Behaviour* b : enabled_)
+    if (b) targets.emplace_back(b);
+  for (auto& h : targets)
+    if (Behaviour* b = h.get(); b && b->inEnabledList_)
+      Guarded([b] { return Context(b, "OnApplicationFocus"); }, [b, hasFocus] { b->OnApplicationFocus(hasFocus); });
+}
+
+void Player::SendApplicationPause(bool paused) {
+  std::vector<Handle<Behaviour>> targets;
+  for (Behaviour* b : enabled_)
+    if (b) targets.emplace_back(b);
+  for (auto& h : targets)
+    if (Behaviour* b = h.get(); b && b->inEnabledList_)
+      Guarded([b] { return Context(b, "OnApplicationPause"); }, [b, paused] { b->OnApplicationPause(paused); });
 }
 
 void Player::RunUpdates(int which) {
@@ -254,6 +277,7 @@ void Player::EnableBehaviour(Behaviour* b) {
   enabled_.push_back(b);
   if (!b->started_ && !b->startPending_) {
     b->startPending_ = true;
+    b->startIndex_ = startQueue_.size();
     startQueue_.push_back(b);
   }
   Guarded([b] { return Context(b, "OnEnable"); }, [b] { b->OnEnable(); });
@@ -444,8 +468,9 @@ void Player::Retire(Component* c) {
     StopRoutines(b, nullptr, {}, true);
     for (auto& e : invokes)
       if (e->owner == b) e->cancelled = true;
+    // Its slot is cleared, not erased: a frame that builds and destroys many objects stays linear.
     if (b->startPending_) {
-      std::erase(startQueue_, b);
+      startQueue_[b->startIndex_] = nullptr;
       b->startPending_ = false;
     }
   }

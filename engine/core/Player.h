@@ -54,6 +54,12 @@ class Player {
   int AddSystem(FramePhase phase, std::string name, std::function<void()> fn, int order = 0);
   void RemoveSystem(int id);
 
+  // The application's focus or pause state changed: every enabled behaviour gets OnApplicationFocus /
+  // OnApplicationPause with the new state, at once, in enable order (an exception is logged and the next
+  // one runs). A repeated state is sent again, as the platform does.
+  void SendApplicationFocus(bool hasFocus);
+  void SendApplicationPause(bool paused);
+
   // Runs fn once at the end of the player's life (layers reset their statics here).
   void OnShutdown(std::function<void()> fn) { shutdown_.push_back(std::move(fn)); }
 
@@ -146,7 +152,7 @@ class Player {
   int nextScene_ = 0;
   std::vector<Behaviour*> enabled_;  // nullptr = tombstone, compacted in Sweep
   std::size_t tombstones_ = 0;
-  std::vector<Behaviour*> startQueue_;
+  std::vector<Behaviour*> startQueue_;  // nullptr = retired before its start
   std::vector<std::shared_ptr<RoutineState>> routines_;
   std::vector<AsyncOp> pendingOps_;
   struct PendingDestroy {

@@ -147,7 +147,8 @@ Transform* Transform::GetChild(int index) const {
 int Transform::GetSiblingIndex() const {
   GameObject* go = gameObject();
   const auto& list = go->parent_ ? go->parent_->children_ : Player::Current().FindScene(go->sceneHandle_)->roots;
-  for (std::size_t i = 0; i < list.size(); ++i)
+  // From the back: the usual callers move a child just added, so this stays cheap for long child lists.
+  for (std::size_t i = list.size(); i-- > 0;)
     if (list[i].get() == go) return static_cast<int>(i);
   return 0;
 }

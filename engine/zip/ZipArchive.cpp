@@ -203,6 +203,7 @@ bool ZipReader::NextEntry() {
   e.name = (st.valid & ZIP_STAT_NAME) && st.name ? st.name : "";
   e.size = (st.valid & ZIP_STAT_SIZE) ? st.size : 0;
   e.compressedSize = (st.valid & ZIP_STAT_COMP_SIZE) ? st.comp_size : 0;
+  e.crc = (st.valid & ZIP_STAT_CRC) ? st.crc : 0;
   e.encrypted = (st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE;
   e.isDirectory = EndsWithSeparator(e.name);
 
@@ -517,6 +518,8 @@ bool IsSafeEntryName(std::string_view name, std::string& normalised) {
     start = end + 1;
   }
   if (out.empty()) return false;
+  // "./C:x" must not become the drive path "C:x" once its "." is dropped.
+  if (out.size() >= 2 && isLetter(out[0]) && out[1] == ':') return false;
   if (EndsWithSeparator(name)) out += '/';
   normalised = std::move(out);
   return true;

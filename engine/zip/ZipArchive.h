@@ -25,6 +25,7 @@ struct EntryInfo {
   std::uint64_t index = 0;          // position in the archive
   std::uint64_t size = 0;           // uncompressed bytes
   std::uint64_t compressedSize = 0; // stored bytes, encryption header included
+  std::uint32_t crc = 0;            // CRC-32 of the uncompressed data, as the directory records it
   bool isDirectory = false;         // the name ends with '/' (or '\\')
   bool isSymlink = false;           // unix mode S_IFLNK in the external attributes
   bool encrypted = false;

@@ -44,16 +44,6 @@ Button* PageButton(const std::string& name, Transform* parent, Vector2 pos, std:
   return b;
 }
 
-// A card page: a picture with a caption and its exit button.
-Tavo::Game::ShowHide* Card(const std::string& name, Transform* parent, const std::string& text,
-                           const std::string& exit, Vector2 exitPos) {
-  auto* page = kit::Page(name, parent);
-  kit::Decor("Bg", page->transform(), {0, 0}, {900, 500}, {1, 1, 0.9f, 0.95f});
-  kit::MeshLabel("Text", page->transform(), {0, 60}, {800, 200}, text);
-  kit::MakeButton(exit, page->transform(), exitPos, {220, 100}, "继续");
-  return page;
-}
-
 void BuildScene(Scene) {
   kit::MakeCamera("WindmillCamera", {0, 1, -10});
 
@@ -91,7 +81,7 @@ void BuildScene(Scene) {
   // --- the play page ---
   auto* page2 = kit::Page("page_2", R);
   Transform* P = page2->transform();
-  auto* ring = kit::Decor("FengLiQuan", P, {-750, 350}, {200, 200}, {0.3f, 0.6f, 1, 1});
+  auto* ring = kit::Decor("FengLiQuan", P, {-750, 320}, {200, 200}, {0.3f, 0.6f, 1, 1});
   ring->setType(Image::Type::Filled);
   ring->setFillMethod(Image::FillMethod::Radial360);
   kit::Decor("FengLiTiao", P, {-850, -200}, {40, 30}, {0.3f, 0.6f, 1, 1});
@@ -107,8 +97,8 @@ void BuildScene(Scene) {
   kit::Decor("Picture", broken->transform(), {0, 200}, {300, 300}, {0.6f, 0.3f, 0.2f, 1});
   PageButton("FixTheWindmillBut", fix->transform(), {0, -100}, "更换齿轮");
 
-  Card("FixTheWindmillPlane", P, "齿轮已更换", "FixTheWindmillPlane_Exit", {0, -350});
-  Card("SucceedPlane", P, "风车修好了！吹风让风车转动，灌溉农田。", "SucceedPlane_Exit", {0, -350});
+  kit::CardPage("FixTheWindmillPlane", P, "齿轮已更换", "FixTheWindmillPlane_Exit", {0, -300});
+  kit::CardPage("SucceedPlane", P, "风车修好了！吹风让风车转动，灌溉农田。", "SucceedPlane_Exit", {0, -300});
 
   auto* mapPage = kit::Page("SmallMapMgr", P);
   auto* map = mapPage->gameObject()->AddComponent<SmallMapMgr>();
@@ -119,7 +109,8 @@ void BuildScene(Scene) {
   }
 
   auto* windPlane = kit::Page("WindPowerPlane", P);
-  auto* blow = kit::Picture("ChuiFengBut", windPlane->transform(), {700, -350}, {240, 140}, {0.9f, 0.9f, 1, 1});
+  // Above the development chooser's corner buttons, which the main pad draws over the exhibit.
+  auto* blow = kit::Picture("ChuiFengBut", windPlane->transform(), {700, -300}, {240, 140}, {0.9f, 0.9f, 1, 1});
   kit::MeshLabel("Text", blow->transform(), {0, 0}, {240, 140}, "按住吹风");
   auto* trigger = blow->gameObject()->AddComponent<EventTrigger>();
   Handle<AroundTheWindmillMgr> m(mgr);
@@ -131,16 +122,16 @@ void BuildScene(Scene) {
   });
 
   kit::Decor("ShuiQi", P, {0, 0}, {400, 200}, {0.8f, 0.8f, 0.8f, 0.6f}, false);
-  Card("FailurePlane", P, "风太大了，风车坏了！", "FailurePlane_Exit", {0, -200});
+  kit::CardPage("FailurePlane", P, "风太大了，风车坏了！", "FailurePlane_Exit", {0, -200});
 
   // --- tips, intro, victory ---
   auto* tips = kit::Page("TiShi", R);
   const char* tipTexts[] = {"风车转不起来了，先检查一下风力。", "风力正常，检查一下齿轮。", "这个齿轮坏了，换一个新的。",
                             "齿轮换好了。"};
   for (int i = 1; i <= 4; ++i)
-    Card(fmt::format("TiShi_{}", i), tips->transform(), tipTexts[i - 1], fmt::format("TiShi_{}_Exit", i), {300, -150});
+    kit::CardPage(fmt::format("TiShi_{}", i), tips->transform(), tipTexts[i - 1], fmt::format("TiShi_{}_Exit", i), {300, -150});
 
-  Card("page_1_Interact", R, "风车灌溉：帮风车抽水灌溉农田。", "page_1_InteractExit", {0, -300});
+  kit::CardPage("page_1_Interact", R, "风车灌溉：帮风车抽水灌溉农田。", "page_1_InteractExit", {0, -300});
 
   auto* victory = kit::Page("GameVictory", R);
   kit::Decor("Bg", victory->transform(), {0, 0}, {1000, 600}, {1, 0.95f, 0.7f, 1});

@@ -208,10 +208,10 @@ std::optional<std::vector<ExhibitRow>> ReadExhibitTable() {
 
   std::vector<ExhibitRow> rows;
   try {
-    const Json table = Json::parse(*text);
+    const Json table = engine::ParseJson(*text);
     for (const Json& r : table.at("exhibits")) {
       ExhibitRow row;
-      row.id = r.at("id").get<int>();
+      row.id = engine::JsonGet<int>(r.at("id"));
       row.key = r.at("key").get<std::string>();
       row.title = r.at("title").get<std::string>();
       row.scene = r.at("scene").get<std::string>();
@@ -222,7 +222,7 @@ std::optional<std::vector<ExhibitRow>> ReadExhibitTable() {
       rows.push_back(std::move(row));
     }
   } catch (const std::exception& e) {
-    return fail(detail::JsonErrorText(e));
+    return fail("'" + (folder / entry->file).string() + "': " + detail::JsonErrorText(e));
   }
   return rows;
 }

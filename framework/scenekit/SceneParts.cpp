@@ -77,27 +77,29 @@ Image* Backdrop(const std::string& name, Transform* parent, Color c, bool raycas
   return image;
 }
 
-Text* Label(const std::string& name, Transform* parent, Vector2 pos, Vector2 size, std::string text, int fontSize) {
+namespace {
+// The classic text and the text-mesh label are set up alike: centred, letting the pointer through.
+template <class T, class FontSize>
+T* CentredText(const std::string& name, Transform* parent, Vector2 pos, Vector2 size, std::string text,
+               FontSize fontSize) {
   auto* go = GameObject::CreateUI(name, parent);
   Place(go, pos, size);
-  auto* t = go->AddComponent<Text>();
+  auto* t = go->AddComponent<T>();
   t->setText(std::move(text));
   t->setFontSize(fontSize);
   t->setAlignment(TextAnchor::MiddleCenter);
   t->setRaycastTarget(false);
   return t;
 }
+}  // namespace
+
+Text* Label(const std::string& name, Transform* parent, Vector2 pos, Vector2 size, std::string text, int fontSize) {
+  return CentredText<Text>(name, parent, pos, size, std::move(text), fontSize);
+}
 
 TextMeshLabel* MeshLabel(const std::string& name, Transform* parent, Vector2 pos, Vector2 size, std::string text,
                          float fontSize) {
-  auto* go = GameObject::CreateUI(name, parent);
-  Place(go, pos, size);
-  auto* t = go->AddComponent<TextMeshLabel>();
-  t->setText(std::move(text));
-  t->setFontSize(fontSize);
-  t->setAlignment(TextAnchor::MiddleCenter);
-  t->setRaycastTarget(false);
-  return t;
+  return CentredText<TextMeshLabel>(name, parent, pos, size, std::move(text), fontSize);
 }
 
 Button* MakeButton(const std::string& name, Transform* parent, Vector2 pos, Vector2 size, std::string caption,

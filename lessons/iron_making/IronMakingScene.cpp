@@ -236,12 +236,13 @@ void BuildScene(Scene) {
   }
   auto* anim4 = Hint("Op4Anim", O4, {-520, 0}, false);
 
-  // Step strip, icon tip, operation hint.
-  auto* opTip = kit::Rect("opTip", C, {0, 400}, {1400, 240});
+  // Step strip, icon tip, operation hint: clear of the main pad drawn over the lesson (its title pad with
+  // the back and sound buttons along the top 120 px, the development chooser along the bottom 180 px).
+  auto* opTip = kit::Rect("opTip", C, {0, 290}, {1400, 240});
   auto* opTipBg = Decor("opTipBg", opTip->transform(), {0, 60}, {720, 72}, {0, 0, 0, 0.3f});
   auto* opTipContent = Label("opTipContent", opTip->transform(), {0, -40}, {1400, 110}, "");
 
-  auto* iconTip = kit::Rect("iconTip", C, {-800, 420}, {240, 200});
+  auto* iconTip = kit::Rect("iconTip", C, {-800, 300}, {240, 200});
   auto* iconPanel = kit::Rect("IconTipPanel", iconTip->transform(), {0, 0}, {240, 200});
   auto* iconImage = Decor("iconTipImage", iconPanel->transform(), {0, 20}, {128, 128});
   auto* iconName = Label("iconTipName", iconPanel->transform(), {0, -80}, {240, 50}, "");
@@ -249,7 +250,7 @@ void BuildScene(Scene) {
   iconShowHide->target = iconPanel;
   iconShowHide->showHideType = Tavo::Game::ShowHide::ShowHideType::ActiveScale;
 
-  auto* hintBg = Decor("ppTipTexBg", C, {0, -470}, {1000, 80}, {0, 0, 0, 0.5f}, false);
+  auto* hintBg = Decor("ppTipTexBg", C, {0, -310}, {1000, 80}, {0, 0, 0, 0.5f}, false);
   auto* hintText = Label("ppTipTex", hintBg->transform(), {0, 0}, {1000, 80}, "");
 
   // Intro and end pads.

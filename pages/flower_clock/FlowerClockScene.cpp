@@ -116,16 +116,11 @@ void BuildScene(Scene) {
   kit::MakeButton("Close", info->transform(), {430, 300}, {100, 100}, "X", kOrange);
 
   // Anchored at the bottom edge: hidden below the screen at y -310.5, shown 310.5 above the edge.
-  auto* down = kit::Decor("Down", U, {0, -310.5f}, {1400, 120}, {0, 0, 0, 0.5f});
-  kit::Pin(down->gameObject(), {0.5f, 0});
-  kit::MeshLabel("Label", down->transform(), {0, 0}, {1400, 120}, "");
+  auto* down = kit::SlideBar("Down", U, {0.5f, 0}, {0, -310.5f}, {1400, 120});
 
   // The closed pop stays active over the page; its clear backdrop must not take the cards' clicks.
-  auto* pop = kit::Backdrop("Pop", U, kit::kClear, false);
-  auto* popCard = kit::Picture("Card", pop->transform(), {0, 0}, {1000, 600}, kCard);
-  kit::Label("Title", popCard->transform(), {0, 60}, {900, 360},
-             "花钟\n不同的花在一天中不同的时刻开放。扫描花钟，点一点花苞，看看它们何时开放吧！", 36);
-  kit::MakeButton("Close", popCard->transform(), {0, -220}, {300, 90}, "开始", kOrange);
+  auto* pop = kit::TitlePop("Pop", U, "花钟\n不同的花在一天中不同的时刻开放。扫描花钟，点一点花苞，看看它们何时开放吧！",
+                            "开始", {1000, 600}, kit::kClear, false, kOrange);
 
   kit::EndPanel(canvas->transform(), "恭喜你认识了花钟上的十二种花！", endClick, victory, kOrange);
 

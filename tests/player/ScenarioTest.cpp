@@ -6,6 +6,7 @@
 #include "engine/input/Input.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
+#include "framework/native/NativeRuntimeHelper.h"
 #include "player/Scenario.h"
 #include "player/Wiring.h"
 #include "player/Words.h"
@@ -69,6 +70,19 @@ TEST_F(PlayerScenario, ExpectLogMatchesOnlyAfterThePreviousMatch) {
   EXPECT_NE(out.str().find("last line: tick 2"), std::string::npos) << out.str();
   std::ostringstream().swap(out);
   EXPECT_EQ(Run("expect-log \"tick 4\" 2\n"), 0) << out.str();
+}
+
+TEST_F(PlayerScenario, FocusAndPauseReachTheNativeRelaysAsApplicationEvents) {
+  NativeRuntimeHelper::Init();
+  player.Step(1.0f / 60.0f);
+  std::vector<std::string> calls;
+  NativeRuntimeHelper::AddFocusCallback({nullptr, "focus"}, [&](bool f) { calls.push_back(f ? "focus" : "blur"); });
+  NativeRuntimeHelper::AddPauseCallback({nullptr, "pause"}, [&](bool p) { calls.push_back(p ? "pause" : "resume"); });
+  // The host app goes to the background and comes back.
+  EXPECT_EQ(Run("focus off\npause on\npause off\nfocus on\n"), 0) << out.str();
+  EXPECT_EQ(calls, (std::vector<std::string>{"blur", "pause", "resume", "focus"}));
+  EXPECT_EQ(Run("focus maybe\n"), 1);
+  EXPECT_NE(out.str().find("usage: focus on|off"), std::string::npos) << out.str();
 }
 
 TEST_F(PlayerScenario, WaitAndFramesAdvanceGameTime) {

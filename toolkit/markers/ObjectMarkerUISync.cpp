@@ -41,11 +41,12 @@ void ObjectMarkerUISync::OnEnable() { _forceSync = true; }
 
 void ObjectMarkerUISync::ForceSync() {
   _forceSync = true;
-  // The turn is motion per frame: it stays with the frame's own run.
-  if (Sync() && !UseForceSync) _forceSync = false;
+  RunSync();
 }
 
-void ObjectMarkerUISync::LateUpdate() {
+void ObjectMarkerUISync::LateUpdate() { RunSync(); }
+
+void ObjectMarkerUISync::RunSync() {
   // A forced sync asked for while unbound or paused stays pending until a sync really runs.
   if (!Sync()) return;
   if (supportRotate)

@@ -67,6 +67,8 @@ class ObjectMarkerUISync : public engine::Behaviour,
  private:
   // Binds when needed and synchronises the position; false when nothing is bound or syncing is off.
   bool Sync();
+  // The whole sync: position, then turning; every frame and on ForceSync.
+  void RunSync();
   void SyncPosition(bool forced);
   void SyncReverse(bool forced);
   engine::Camera* Camera3D();

@@ -67,6 +67,8 @@ void TitlePop::Close(Action closed) {
   }
   Transform* t = scaled.get();
   if (!t) return;
+  // Closed while it still grows: the opening's completion would fade the backdrop back in over the page.
+  tw::Kill(t);
   tw::DOScale(t, 0.0f, closeDuration).SetEase(closeEase).OnComplete([closed] {
     if (closed) closed();
   });

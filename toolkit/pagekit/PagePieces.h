@@ -41,7 +41,7 @@ struct TitlePop {
 
   // Backdrop transparent at once, the object grown from 0, then the backdrop faded in.
   void Open();
-  // Backdrop cleared at once, the object shrunk to 0, then `closed`.
+  // Backdrop cleared at once, the object shrunk to 0, then `closed`; an opening still running is killed.
   void Close(Action closed = {});
 };
 

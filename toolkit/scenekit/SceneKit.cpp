@@ -94,6 +94,32 @@ ObjectMarker* Marker(const std::string& name, Transform* parent, Vector3 pos, in
   return m;
 }
 
+Tavo::Game::ShowHide* CardPage(const std::string& name, Transform* parent, const std::string& text,
+                               const std::string& exit, Vector2 exitPos, const std::string& caption, Vector2 cardSize,
+                               Color card) {
+  auto* page = Page(name, parent);
+  Decor("Bg", page->transform(), {0, 0}, cardSize, card);
+  MeshLabel("Text", page->transform(), {0, 60}, {cardSize.x - 100, 200}, text);
+  MakeButton(exit, page->transform(), exitPos, {220, 100}, caption);
+  return page;
+}
+
+Image* TitlePop(const std::string& name, Transform* parent, const std::string& text, const std::string& close,
+               Vector2 cardSize, Color backdrop, bool blocking, Color buttonColor) {
+  auto* pop = Backdrop(name, parent, backdrop, blocking);
+  auto* card = Picture("Card", pop->transform(), {0, 0}, cardSize, {1, 1, 1, 0.95f});
+  Label("Title", card->transform(), {0, 60}, {cardSize.x - 100, cardSize.y - 240}, text, 36);
+  MakeButton("Close", card->transform(), {0, 80 - cardSize.y / 2}, {300, 90}, close, buttonColor);
+  return pop;
+}
+
+Image* SlideBar(const std::string& name, Transform* parent, Vector2 anchor, Vector2 pos, Vector2 size, Color c) {
+  auto* bar = Decor(name, parent, pos, size, c);
+  Pin(bar->gameObject(), anchor);
+  MeshLabel("Label", bar->transform(), {0, 0}, size, "");
+  return bar;
+}
+
 Kem::Game_End* EndPanel(Transform* canvas, const std::string& text, AudioPlayer* click, AudioPlayer* victory,
                         Color buttonColor) {
   auto* backdrop = Backdrop("GameEnd", canvas, kClear);

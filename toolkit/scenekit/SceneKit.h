@@ -87,6 +87,25 @@ ArTarget<T> MakeArTarget(const std::string& name, engine::ar::ImageTracker* trac
   return t;
 }
 
+// --- page pops and panels ---
+
+// A hidden card page (ActiveCanvasFade): a "Bg" card of `cardSize` with "Text" (`text`) and the exit
+// button `exit` at `exitPos`, captioned `caption`.
+Tavo::Game::ShowHide* CardPage(const std::string& name, Transform* parent, const std::string& text,
+                               const std::string& exit, Vector2 exitPos, const std::string& caption = "继续",
+                               Vector2 cardSize = {900, 500}, Color card = {1, 1, 0.9f, 0.95f});
+
+// A page's title pop: a full-size backdrop of colour `backdrop` (child 0 "Card" of `cardSize`, with child 0
+// "Title" showing `text` and child 1 "Close" captioned `close`); `blocking` false lets the pointer through
+// the backdrop (a closed pop that stays active over the page).
+engine::Image* TitlePop(const std::string& name, Transform* parent, const std::string& text, const std::string& close,
+                        Vector2 cardSize = {1000, 600}, Color backdrop = kClear, bool blocking = false,
+                        Color buttonColor = kButtonColor);
+// A slide-in bar anchored at `anchor` of its parent, at `pos`, with child 0 "Label" (text-mesh label) over it;
+// it lets the pointer through.
+engine::Image* SlideBar(const std::string& name, Transform* parent, Vector2 anchor, Vector2 pos, Vector2 size,
+                        Color c = {0, 0, 0, 0.5f});
+
 // --- end panel ---
 
 // The page end panel "GameEnd" over `canvas`: a clear backdrop, "Card" with "Text" (`text`),

@@ -465,6 +465,7 @@ TEST(ZipSafeName, RejectsNamesThatLeaveTheFolder) {
       {"C:x"sv, "drive letter, relative"},
       {"c:\\x"sv, "drive letter, absolute"},
       {"Z:/x"sv, "drive letter with slash"},
+      {"./n:x"sv, "drive letter once the leading dot is dropped (found by fuzzing)"},
       {".."sv, "parent alone"},
       {"../x"sv, "leading parent"},
       {"a/../../x"sv, "parent that escapes"},

@@ -52,15 +52,24 @@ TEST_F(PageKitEndPanel, WakesClosedWithTheTitlePadShownAndOpensOnceWithOneVictor
   EXPECT_EQ(titlePad, (std::vector<bool>{true, false}));
   EXPECT_EQ(end->image->color(), Color(0, 0, 0, 0));
 
-  // A second call while it grows and a third once it is open: no second sound, no second signal.
+  // A second call while it grows restarts the opening from the scale reached: sound, signal, clear
+  // backdrop, 0.35 s more of growth. A third once it is open does nothing.
   end->ap2->audioKey = "";
   player.StepSeconds(0.2f);
+  const float reached = end->transform()->localScale().x;
+  EXPECT_GT(reached, 0.0f);
   end->Open();
-  player.StepSeconds(0.3f);
+  EXPECT_EQ(end->ap2->audioKey, "游戏胜利");
+  EXPECT_EQ(titlePad, (std::vector<bool>{true, false, false}));
+  player.StepSeconds(0.25f);
+  EXPECT_LT(end->transform()->localScale().x, 1.0f) << "the restarted growth takes its own 0.35 s";
+  EXPECT_GT(end->transform()->localScale().x, reached);
+  player.StepSeconds(0.15f);
   EXPECT_EQ(end->transform()->localScale(), Vector3(1));
+  end->ap2->audioKey = "";
   end->Open();
   EXPECT_EQ(end->ap2->audioKey, "");
-  EXPECT_EQ(titlePad, (std::vector<bool>{true, false}));
+  EXPECT_EQ(titlePad, (std::vector<bool>{true, false, false}));
 
   player.StepSeconds(0.5f);
   const Color bg = Kem::Game_End::BgColor();
@@ -351,6 +360,25 @@ TEST(PageKitPieces, AKnowledgePopCanGrowItsExitButtonAndSetItsBackdropAtOnce) {
   EXPECT_EQ(closed, 2);
   EXPECT_FALSE(popGo->activeSelf());
   EXPECT_EQ(exit->transform()->localScale(), Vector3(0));
+}
+
+TEST(PageKitPieces, TheTitlePopClosedDuringItsOpeningBounceStaysClosedAndClear) {
+  Player player;
+  auto* pop = GameObject::CreateUI("Pop");
+  auto* backdrop = pop->AddComponent<Image>();
+  auto* card = GameObject::CreateUI("Card", pop->transform());
+  pagekit::TitlePop title;
+  title.backdrop = backdrop;
+  title.scaled = card->transform();
+  title.openEase = tw::Ease::OutBack;
+  title.Open();
+  player.StepSeconds(0.25f);
+  bool closed = false;
+  title.Close([&] { closed = true; });
+  player.StepSeconds(2);
+  EXPECT_TRUE(closed);
+  EXPECT_EQ(card->transform()->localScale(), Vector3(0)) << "the opening no longer grows it";
+  EXPECT_EQ(backdrop->color().a, 0.0f) << "nor fades the backdrop back in";
 }
 
 }  // namespace

@@ -18,6 +18,8 @@
 using namespace engine;
 namespace kit = scenekit;
 
+#include "tests/Scratch.h"
+
 namespace {
 
 std::vector<bool> g_pad;
@@ -66,15 +68,6 @@ void BuildScene(Scene) {
   root->SetActive(true);
 }
 
-// The module's catalogue and a scratch data folder, so that the flow controller's exits can load scenes.
-void UseBuiltContent() {
-  const auto data = std::filesystem::temp_directory_path() / ("exhibit-kit-" + std::to_string(::getpid()));
-  std::filesystem::create_directories(data / "sdcard");
-  Application::s.persistentDataPath = (data / "data").string();
-  Application::s.streamingAssetsPath = MUSEUM_BUILD_CONTENT;
-  Application::s.sharedStorageRoot = (data / "sdcard").string();
-}
-
 // Finds inactive objects too (GameObject::Find sees active ones only).
 GameObject* Obj(const std::string& path) {
   auto* canvas = GameObject::Find("Canvas");
@@ -86,7 +79,7 @@ class ExhibitKit : public ::testing::Test {
  protected:
   void SetUp() override {
     g_pad.clear();
-    UseBuiltContent();
+    testing_scratch::UseBuiltContent(scratch);
     museum::RegisterAllContent();
     if (!SceneManager::IsRegistered(kScene)) SceneManager::RegisterScene(kScene, BuildScene);
     Signals::Get<TitlePadSignal>().AddListener(&OnPad);
@@ -102,6 +95,7 @@ class ExhibitKit : public ::testing::Test {
     auto* go = Obj(path);
     return go ? go->GetComponent<Button>() : nullptr;
   }
+  testing_scratch::ScratchDir scratch{"exhibit-kit"};
   Player player;
 };
 
@@ -214,13 +208,14 @@ class ExhibitKitMiniGameFrame : public ::testing::Test {
   void SetUp() override {
     g_pad.clear();
     Application::s.developmentBuild = true;
-    UseBuiltContent();
+    testing_scratch::UseBuiltContent(scratch);
     museum::RegisterAllContent();
     if (!SceneManager::IsRegistered(kFrameScene)) SceneManager::RegisterScene(kFrameScene, BuildFrameScene);
     Signals::Get<TitlePadSignal>().AddListener(&OnPad);
     SceneManager::LoadSceneAsync(kFrameScene);
     ASSERT_TRUE(player.StepUntil([] { return Obj("Game/FirstShow") != nullptr; }, 5));
   }
+  testing_scratch::ScratchDir scratch{"exhibit-kit"};
   Player player;
 };
 

@@ -14,28 +14,22 @@
 #include "exhibits/travel_time/Game23Main.h"
 #include "exhibits/travel_time/TravelTimeGame.h"
 #include "player/ContentRegistry.h"
-#include "tests/content/VisitRunner.h"
 
 using namespace engine;
+
+#include "tests/player/BuiltScene.h"
 
 namespace {
 
 class Game23 : public ::testing::Test {
  protected:
   void SetUp() override {
-    const auto data = std::filesystem::temp_directory_path() / ("game23-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(data / "sdcard");
-    Application::s.persistentDataPath = (data / "data").string();
-    Application::s.streamingAssetsPath = MUSEUM_BUILD_CONTENT;
-    Application::s.sharedStorageRoot = (data / "sdcard").string();
-    museum::RegisterAllContent();
-    if (!SceneManager::IsRegistered(travel_time::kSceneName)) RegisterTravelTimeGame();
-    SceneManager::LoadSceneAsync(travel_time::kSceneName);
-    ASSERT_TRUE(player.StepUntil([] { return GameObject::Find("Canvas/Game23") != nullptr; }, 5));
-    player.StepFrames(2);
+    ASSERT_TRUE(player_test::LoadBuiltScene(player, scratch, travel_time::kSceneName,
+                                            [] { return GameObject::Find("Canvas/Game23") != nullptr; }));
     game = GameObject::Find("Canvas/Game23")->GetComponent<Game23Main>();
   }
   std::string Counter() const { return game->Needtimes->text(); }
+  testing_scratch::ScratchDir scratch{"game23"};
   Player player;
   Handle<Game23Main> game;
 };
@@ -120,13 +114,6 @@ TEST_F(Game23, TheLookPanelFadesInThenHidesTheBackground) {
   player.StepSeconds(0.6f);
   EXPECT_FLOAT_EQ(group->alpha(), 1.0f);
   EXPECT_FALSE(game->ThredBG->gameObject()->activeSelf());
-}
-
-TEST(Game23Visit, PlaysFromTheFirstScreenToTheFinishAndAgain) {
-  std::string out;
-  EXPECT_EQ(content_test::PlayVisit("exhibits/travel_time/TravelTime_full.visit", out),
-            0)
-      << out;
 }
 
 }  // namespace

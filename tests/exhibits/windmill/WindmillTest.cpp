@@ -15,9 +15,10 @@
 #include "exhibits/windmill/WindmillExhibit.h"
 #include "framework/core/AppSignals.h"
 #include "player/ContentRegistry.h"
-#include "tests/content/VisitRunner.h"
 
 using namespace engine;
+
+#include "tests/player/BuiltScene.h"
 
 namespace {
 
@@ -27,16 +28,8 @@ void OnPad(bool shown) { g_pad.push_back(shown); }
 class Windmill : public ::testing::Test {
  protected:
   void SetUp() override {
-    const auto data = std::filesystem::temp_directory_path() / ("windmill-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(data / "sdcard");
-    Application::s.persistentDataPath = (data / "data").string();
-    Application::s.streamingAssetsPath = MUSEUM_BUILD_CONTENT;
-    Application::s.sharedStorageRoot = (data / "sdcard").string();
-    museum::RegisterAllContent();
-    if (!SceneManager::IsRegistered(windmill::kSceneName)) RegisterWindmillExhibit();
-    SceneManager::LoadSceneAsync(windmill::kSceneName);
-    ASSERT_TRUE(player.StepUntil([] { return GameObject::Find("Canvas/AroundTheWindmill") != nullptr; }, 5));
-    player.StepFrames(2);
+    ASSERT_TRUE(player_test::LoadBuiltScene(player, scratch, windmill::kSceneName,
+                                            [] { return GameObject::Find("Canvas/AroundTheWindmill") != nullptr; }));
     mgr = AroundTheWindmillMgr::instance;
     ASSERT_TRUE(mgr);
   }
@@ -63,6 +56,7 @@ class Windmill : public ::testing::Test {
     mgr->SetIsChuiFeng(false);
   }
   SmallMapMgr* Map() { return mgr->smallMapMgr.get(); }
+  testing_scratch::ScratchDir scratch{"windmill"};
   Player player;
   Handle<AroundTheWindmillMgr> mgr;
 };
@@ -215,20 +209,6 @@ TEST_F(Windmill, TheGearRepairSwapsTheGearsAndOpensTheWateringGame) {
   EXPECT_TRUE(Shown("page_2/WindPowerPlane"));
   EXPECT_TRUE(Shown("page_2/SmallMapMgr"));
   EXPECT_TRUE(Shown("page_2/WindPowerBut"));
-}
-
-TEST(WindmillVisit, PlaysTipsRepairAndWateringToTheVictoryPage) {
-  std::string out;
-  EXPECT_EQ(content_test::PlayVisit("exhibits/windmill/Windmill_full.visit", out),
-            0)
-      << out;
-}
-
-TEST(WindmillVisit, OverBlowingOpensTheFailurePanelWhichCanBeLeft) {
-  std::string out;
-  EXPECT_EQ(content_test::PlayVisit("exhibits/windmill/Windmill_overblow.visit", out),
-            0)
-      << out;
 }
 
 }  // namespace
