@@ -1,5 +1,7 @@
 #include "player/ContentRegistry.h"
 
+#include "exhibits/calorie_burn/CalorieBurnGame.h"
+#include "exhibits/carousel/CarouselGame.h"
 #include "exhibits/travel_time/TravelTimeGame.h"
 #include "exhibits/windmill/WindmillExhibit.h"
 #include "framework/boot/BootContent.h"
@@ -32,6 +34,8 @@ void RegisterAllContent() {
   RegisterFlightPage();
   RegisterWindmillExhibit();
   RegisterTravelTimeGame();
+  RegisterCalorieBurnGame();
+  RegisterCarouselGame();
   RegisterPlayerCheckScene();
 }
 

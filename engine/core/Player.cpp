@@ -530,6 +530,10 @@ std::shared_ptr<RoutineState> Player::StartRoutine(Behaviour* owner, std::corout
   return state;
 }
 
+std::size_t Player::pendingOperations() const {
+  return static_cast<std::size_t>(std::count_if(pendingOps_.begin(), pendingOps_.end(), [](auto& op) { return !op->isDone(); }));
+}
+
 void Player::Resume(RoutineState& r) {
   if (r.done || r.stopped || r.running) return;
   r.running = true;

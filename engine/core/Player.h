@@ -100,11 +100,15 @@ class Player {
   void DestroyNow(Object* obj);
   void Bury(std::shared_ptr<Object> obj) { graveyard_.push_back(std::move(obj)); }
   void TrackOperation(AsyncOp op) { pendingOps_.push_back(std::move(op)); }
+  // Asynchronous operations (scene loads and the like) not yet done.
+  std::size_t pendingOperations() const;
 
   // Routines and delayed calls.
   std::shared_ptr<RoutineState> StartRoutine(Behaviour* owner, std::coroutine_handle<> h, std::string name);
   void StopRoutines(Behaviour* owner, const RoutineState* only, std::string_view name, bool all);
   void Resume(RoutineState& r);
+  // Every routine started and not yet swept (finished or stopped ones carry their flags).
+  const std::vector<std::shared_ptr<RoutineState>>& routines() const { return routines_; }
   struct InvokeEntry {
     Behaviour* owner;
     std::string name;

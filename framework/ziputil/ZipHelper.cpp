@@ -181,8 +181,11 @@ class UnZipTask : public engine::AsyncOperation {
     std::optional<fs::path> dest;
     if (engine::zip::IsSafeEntry(entry)) dest = engine::zip::SafeDestination(base_, entry.name);
     if (!dest) {
+      // A link is refused whatever its name: it could point anywhere once unpacked.
+      const std::string why = entry.isSymlink ? "it is a symbolic link"
+                                              : "it would not land inside '" + base_.string() + "'";
       engine::Debug::LogWarning("ZipHelper: skipped the entry '" + entry.name + "' of '" + archive_.string() +
-                                "': it would not land inside '" + base_.string() + "'");
+                                "': " + why);
       consumed_ += entry.compressedSize;
       return true;
     }

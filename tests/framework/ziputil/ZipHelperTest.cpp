@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
+#include <zip.h>
 
 #include <filesystem>
 #include <fstream>
@@ -141,6 +143,28 @@ TEST_F(ZipHelperTest, ZipHelperSkipsEntriesThatWouldLeaveTheTargetAndLogsEach) {
     EXPECT_TRUE(engine::Debug::Contains("skipped the entry '" + c.name + "'")) << c.name;
   }
   EXPECT_EQ(progress.values.back(), 1.0f);
+}
+
+// A link entry with a harmless name is skipped for being a link, and its log line says so.
+TEST_F(ZipHelperTest, ZipHelperSkipsASymbolicLinkEntryAndSaysWhy) {
+  const fs::path archive = root / "link.zip";
+  int err = 0;
+  zip_t* za = zip_open(archive.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &err);
+  ASSERT_NE(za, nullptr);
+  for (const char* name : {"RecognitionImage/ok.etd", "RecognitionImage/link"}) {
+    zip_int64_t i = zip_file_add(za, name, zip_source_buffer(za, "/etc/passwd", 11, 0), 0);
+    ASSERT_GE(i, 0);
+    const std::uint32_t mode = std::string(name).ends_with("link") ? (S_IFLNK | 0777) : (S_IFREG | 0644);
+    ASSERT_EQ(zip_file_set_external_attributes(za, static_cast<zip_uint64_t>(i), 0, ZIP_OPSYS_UNIX, mode << 16), 0);
+  }
+  ASSERT_EQ(zip_close(za), 0);
+  auto task = Unzip(archive, root.string() + "/out/", nullptr);
+  ASSERT_TRUE(task->succeeded()) << task->error();
+  EXPECT_TRUE(fs::is_regular_file(root / "out" / "RecognitionImage" / "ok.etd"));
+  EXPECT_FALSE(fs::exists(fs::symlink_status(root / "out" / "RecognitionImage" / "link")));
+  EXPECT_TRUE(engine::Debug::Contains("skipped the entry 'RecognitionImage/link' of '" + archive.string() +
+                                      "': it is a symbolic link"));
+  EXPECT_FALSE(engine::Debug::Contains("would not land inside"));
 }
 
 TEST_F(ZipHelperTest, ZipHelperFailsOnACorruptArchiveAndOnCancellation) {
