@@ -14,6 +14,9 @@
 #include "pages/flower_clock/FlowerClockPage.h"
 #include "pages/geomagnetic_field/GeomagneticFieldPage.h"
 #include "pages/water_lifter/WaterLifterPage.h"
+#include "pages/sound_level/SoundLevelPage.h"
+#include "pages/wind_intensity/WindIntensityPage.h"
+#include "pages/flight/FlightPage.h"
 #include "player/CheckScene.h"
 
 namespace museum {
@@ -28,6 +31,9 @@ void RegisterAllContent() {
   RegisterWaterLifterPage();
   RegisterGeomagneticFieldPage();
   RegisterDopplerEffectPage();
+  RegisterSoundLevelPage();
+  RegisterWindIntensityPage();
+  RegisterFlightPage();
   RegisterWindmillExhibit();
   RegisterTravelTimeGame();
   RegisterCalorieBurnGame();

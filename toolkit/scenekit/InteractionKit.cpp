@@ -1,5 +1,7 @@
 #include "toolkit/scenekit/InteractionKit.h"
 
+#include "engine/fx/VirtualJoystick.h"
+#include "engine/ui/ScrollRect.h"
 #include "toolkit/input/JoystickController.h"
 #include "toolkit/viewer/SketchController.h"
 #include "toolkit/viewer/SketchImage.h"
@@ -46,6 +48,29 @@ JoystickController* Joystick(const std::string& name, Transform* parent, Vector2
   stick->Joystick = knob->rectTransform();
   stick->radius = radius;
   return stick;
+}
+
+VirtualJoystick* VirtualStick(const std::string& name, Transform* parent, Vector2 pos, float size) {
+  auto* pad = Picture(name, parent, pos, {size, size}, {1, 1, 1, 0.25f});
+  auto* handle = Decor("Handle", pad->transform(), {0, 0}, {size / 3, size / 3}, {1, 1, 1, 0.8f});
+  auto* stick = pad->gameObject()->AddComponent<VirtualJoystick>();
+  stick->handle = handle->rectTransform();
+  return stick;
+}
+
+ScrollRect* HorizontalScroll(const std::string& name, Transform* parent, Vector2 pos, Vector2 size,
+                             float contentWidth) {
+  auto* go = Rect(name, parent, pos, size);
+  auto* viewport = Panel("Viewport", go->transform());
+  auto* content = GameObject::CreateUI("Content", viewport->transform());
+  RectTransform* rt = Anchor(content, {0, 0.5f}, {0, 0.5f}, {0, 0}, {contentWidth, size.y});
+  rt->setPivot({0, 0.5f});
+  auto* scroll = go->AddComponent<ScrollRect>();
+  scroll->setViewport(viewport->rectTransform());
+  scroll->setContent(rt);
+  scroll->setVertical(false);
+  scroll->setMovementType(ScrollRect::MovementType::Clamped);
+  return scroll;
 }
 
 }  // namespace scenekit

@@ -6,6 +6,10 @@
 
 #include "framework/scenekit/SceneParts.h"
 
+namespace engine {
+class ScrollRect;
+class VirtualJoystick;
+}  // namespace engine
 class JoystickController;
 class SketchController;
 class SketchImage;
@@ -24,5 +28,14 @@ SketchImage* SketchView(const std::string& name, Transform* parent, Vector2 pos,
 // quarter of the pad) at the centre and the controller on the pad.
 JoystickController* Joystick(const std::string& name, Transform* parent, Vector2 pos, float padSize,
                              float radius = 50);
+
+// The engine's on-screen stick: a round-ish pad `name` of `size` that takes the press and reads the
+// deflection, its handle "Handle" (a third of the pad) moved to show it.
+engine::VirtualJoystick* VirtualStick(const std::string& name, Transform* parent, Vector2 pos, float size);
+// A horizontal scroll view `name` of `size`: child 0 "Viewport" over it, whose child 0 "Content" is
+// `contentWidth` wide, hung from the viewport's left edge (anchored x 0 shows its left end). Pages go on the
+// content.
+engine::ScrollRect* HorizontalScroll(const std::string& name, Transform* parent, Vector2 pos, Vector2 size,
+                                     float contentWidth);
 
 }  // namespace scenekit
