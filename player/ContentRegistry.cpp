@@ -1,5 +1,6 @@
 #include "player/ContentRegistry.h"
 
+#include "exhibits/mobius_strip/MobiusStripExhibit.h"
 #include "exhibits/travel_time/TravelTimeGame.h"
 #include "exhibits/windmill/WindmillExhibit.h"
 #include "framework/boot/BootContent.h"
@@ -26,6 +27,7 @@ void RegisterAllContent() {
   RegisterDopplerEffectPage();
   RegisterWindmillExhibit();
   RegisterTravelTimeGame();
+  RegisterMobiusStripExhibit();
   RegisterPlayerCheckScene();
 }
 
