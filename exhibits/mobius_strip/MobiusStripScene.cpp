@@ -229,7 +229,7 @@ void BuildGamePage(Transform* R) {
                            "8字跑道：扭成8字也还是两个面，小松鼠只在上面跑。",
                            "莫比乌斯跑道：扭转半圈再接起来，只有一个面、一条边！小松鼠不翻过边缘就跑遍了正反两面。"};
   for (int k = 0; k < mobius_strip::kRunways; ++k) {
-    auto* label = kit::MeshLabel(fmt::format("Explain_{}", k + 1), G, {0, 430}, {1500, 90}, explain[k], 34);
+    auto* label = kit::MeshLabel(fmt::format("Explain_{}", k + 1), G, {0, 360}, {1500, 90}, explain[k], 34);
     label->gameObject()->SetActive(false);
   }
   for (int k = 0; k < mobius_strip::kRunways; ++k) {
