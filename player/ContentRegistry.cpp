@@ -3,6 +3,7 @@
 #include "exhibits/calorie_burn/CalorieBurnGame.h"
 #include "exhibits/carousel/CarouselGame.h"
 #include "exhibits/lantern_jet/LanternJetExhibit.h"
+#include "exhibits/mobius_strip/MobiusStripExhibit.h"
 #include "exhibits/travel_time/TravelTimeGame.h"
 #include "exhibits/windmill/WindmillExhibit.h"
 #include "exhibits/golden_section/GoldenSectionExhibit.h"
@@ -40,6 +41,7 @@ void RegisterAllContent() {
   RegisterCarouselGame();
   RegisterLanternJetExhibit();
   RegisterGoldenSectionExhibit();
+  RegisterMobiusStripExhibit();
   RegisterPlayerCheckScene();
 }
 

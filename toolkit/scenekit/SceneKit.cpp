@@ -171,4 +171,20 @@ BoxCollider* AddTrigger(GameObject* go, Vector3 size) {
   return box;
 }
 
+MeshRenderer* AddBoxShape(GameObject* go, Vector3 size, Color c) {
+  auto mesh = std::make_shared<Mesh>();
+  mesh->name = "Box";
+  const Vector3 h = size * 0.5f;
+  std::vector<Vector3> v;
+  for (int i = 0; i < 8; ++i) v.push_back({i & 1 ? h.x : -h.x, i & 2 ? h.y : -h.y, i & 4 ? h.z : -h.z});
+  mesh->setVertices(std::move(v));
+  // Two triangles per face: -x, +x, -y, +y, -z, +z.
+  mesh->setTriangles({0, 4, 6, 0, 6, 2, 1, 3, 7, 1, 7, 5, 0, 1, 5, 0, 5, 4,
+                      2, 6, 7, 2, 7, 3, 0, 2, 3, 0, 3, 1, 4, 5, 7, 4, 7, 6});
+  auto* r = AddMesh(go, "Standard");
+  go->GetComponent<MeshFilter>()->setSharedMesh(std::move(mesh));
+  r->sharedMaterial()->setColor(c);
+  return r;
+}
+
 }  // namespace scenekit

@@ -132,4 +132,8 @@ engine::SkinnedMeshRenderer* AddSkinnedMesh(GameObject* go, const std::string& s
 // its trigger contacts are reported.
 engine::BoxCollider* AddTrigger(GameObject* go, Vector3 size);
 
+// Gives `go` a mesh filter and renderer showing a box of `size` centred on the object, in colour `c` (the
+// shape a screenshot draws; it collides with nothing).
+engine::MeshRenderer* AddBoxShape(GameObject* go, Vector3 size, Color c);
+
 }  // namespace scenekit
