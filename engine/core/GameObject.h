@@ -40,6 +40,7 @@ class GameObject final : public Object {
   T* AddComponent(A&&... args) {
     auto c = std::make_shared<T>(std::forward<A>(args)...);
     T* raw = c.get();
+    static_cast<Component*>(raw)->passes_ = ComponentType<T>::passes;
     Attach(std::move(c));
     return raw;
   }
@@ -103,6 +104,7 @@ class GameObject final : public Object {
   friend class Object;
   friend class SceneManager;
   friend class StagingScope;
+  friend class RootList;
   GameObject() = default;
   void Attach(std::shared_ptr<Component> c);
   friend GameObject* Instantiate(GameObject*, Transform*, bool);
@@ -120,6 +122,7 @@ class GameObject final : public Object {
   bool staged_ = false;
   bool dying_ = false;  // built but not yet released into the world (template instantiation)
   int sceneHandle_ = 0;
+  std::size_t rootSlot_ = 0;  // index in its scene's root list while it is a root
   GameObject* parent_ = nullptr;
   Transform* transform_ = nullptr;
   std::vector<std::shared_ptr<GameObject>> children_;

@@ -2,6 +2,8 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include <limits>
+
 #include "engine/core/Player.h"
 
 namespace engine {
@@ -146,7 +148,13 @@ Transform* Transform::GetChild(int index) const {
 
 int Transform::GetSiblingIndex() const {
   GameObject* go = gameObject();
-  const auto& list = go->parent_ ? go->parent_->children_ : Player::Current().FindScene(go->sceneHandle_)->roots;
+  if (!go->parent_) {
+    auto* scene = Player::Current().FindScene(go->sceneHandle_);
+    if (!scene) return 0;
+    scene->roots.Compact();
+    return static_cast<int>(go->rootSlot_);
+  }
+  const auto& list = go->parent_->children_;
   for (std::size_t i = 0; i < list.size(); ++i)
     if (list[i].get() == go) return static_cast<int>(i);
   return 0;
@@ -154,8 +162,15 @@ int Transform::GetSiblingIndex() const {
 
 void Transform::SetSiblingIndex(int index) {
   GameObject* go = gameObject();
-  auto* scene = Player::Current().FindScene(go->sceneHandle_);
-  auto& list = go->parent_ ? go->parent_->children_ : scene->roots;
+  if (!go->parent_) {
+    auto* scene = Player::Current().FindScene(go->sceneHandle_);
+    if (!scene) return;
+    auto self = scene->roots.Remove(go);
+    if (!self) return;
+    scene->roots.Insert(static_cast<std::size_t>(std::max(index, 0)), std::move(self));
+    return;
+  }
+  auto& list = go->parent_->children_;
   int cur = GetSiblingIndex();
   if (cur >= static_cast<int>(list.size())) return;
   auto self = list[cur];
@@ -166,9 +181,11 @@ void Transform::SetSiblingIndex(int index) {
 
 void Transform::SetAsLastSibling() {
   GameObject* go = gameObject();
-  auto* scene = Player::Current().FindScene(go->sceneHandle_);
-  auto& list = go->parent_ ? go->parent_->children_ : scene->roots;
-  SetSiblingIndex(static_cast<int>(list.size()));
+  if (!go->parent_) {
+    SetSiblingIndex(std::numeric_limits<int>::max());
+    return;
+  }
+  SetSiblingIndex(static_cast<int>(go->parent_->children_.size()));
 }
 
 Transform* Transform::root() const {
