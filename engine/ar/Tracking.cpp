@@ -22,6 +22,7 @@ namespace engine::ar {
 namespace {
 
 std::atomic<int> gLiveWorkers{0};
+std::atomic<std::int64_t> gLongestWait{0};  // main thread only writes it; steady_clock ticks
 
 // How long the frame system waits for the worker's answer about the previous picture. The answer normally
 // takes milliseconds; waiting keeps the frame at which events arrive independent of the machine's speed.
@@ -149,6 +150,11 @@ bool ARWorker::disposed() const {
 const std::string& ARWorker::name() const { return s_->name; }
 
 int ARWorker::LiveCount() { return gLiveWorkers.load(); }
+
+std::chrono::nanoseconds ImageTracker::TakeLongestWait() {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(
+      std::chrono::steady_clock::duration(gLongestWait.exchange(0)));
+}
 
 // --- ARController ---
 
@@ -372,8 +378,12 @@ void ImageTracker::Drain(bool wait) {
     std::unique_lock lock(results_->mutex);
     // A disposed worker runs nothing more: what it had not started will never answer.
     if (worker_ && worker_->disposed()) results_->inFlight = 0;
-    if (wait && results_->inFlight > 0)
+    if (wait && results_->inFlight > 0) {
+      const auto from = std::chrono::steady_clock::now();
       results_->done.wait_for(lock, kResultWait, [&] { return results_->inFlight == 0; });
+      const auto waited = std::chrono::steady_clock::now() - from;
+      gLongestWait.store(std::max<std::int64_t>(gLongestWait.load(), waited.count()));
+    }
     ready.swap(results_->ready);
   }
   Handle<ImageTracker> self(this);

@@ -27,6 +27,7 @@
 // result, then the next job. Everything but the worker's comparison runs on the main thread; events run
 // there too.
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -185,6 +186,9 @@ class ImageTracker : public Behaviour {
   // Sends the current picture to the worker now, waits for the answer and delivers the events before
   // returning (pending loads are left to the frame system). For tests that want no frame stepping.
   void ProcessNowForTests();
+
+  // The longest time the main thread has waited for a worker's answer since the last call (benchmarks).
+  static std::chrono::nanoseconds TakeLongestWait();
 
   // --- frame system ---
   void Tick();
