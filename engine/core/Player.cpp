@@ -176,13 +176,17 @@ void Player::RunStarts() {
 
 template <int Pass>
 void Player::RunPass() {
-  // Behaviours are scattered over the heap: fetch a few ahead so that the walk is not one miss per call.
-  constexpr std::size_t kAhead = 8;
+  // Behaviours are scattered over the heap: fetch ahead (the object's first two lines: its flags and the
+  // fields of the type's own) so that the walk is not one memory wait per call.
+  constexpr std::size_t kAhead = 16;
   auto& list = passes_[Pass].items;
   const std::size_t n = list.size();  // those enabled during the pass wait for the next one
   for (std::size_t i = 0; i < n; ++i) {
     if (i + kAhead < n)
-      if (Behaviour* ahead = list[i + kAhead]) __builtin_prefetch(ahead);
+      if (Behaviour* ahead = list[i + kAhead]) {
+        __builtin_prefetch(ahead);
+        __builtin_prefetch(reinterpret_cast<const char*>(ahead) + 64);
+      }
     Behaviour* b = list[i];
     if (!b || !b->started_) continue;
     if constexpr (Pass == 0) Guarded([b] { return Context(b, "Update"); }, [b] { b->Update(); });
@@ -541,11 +545,18 @@ void Player::Sweep() {
     pass.items.resize(w);
     pass.tombstones = 0;
   }
-  std::erase_if(routines_, [](auto& r) {
-    if (!((r->done || r->stopped) && !r->running)) return false;
-    if (r->listed) Unlist(r->owner->routines_, r.get());
-    return true;
-  });
+  if (routinesEnded_ > 0) {
+    routinesEnded_ = 0;
+    std::erase_if(routines_, [this](auto& r) {
+      if (!(r->done || r->stopped)) return false;
+      if (r->running) {  // ended inside its own resume, which is still on the stack: next sweep
+        ++routinesEnded_;
+        return false;
+      }
+      if (r->listed) Unlist(r->owner->routines_, r.get());
+      return true;
+    });
+  }
   std::erase_if(invokes, [](auto& e) {
     if (!e->cancelled) return false;
     if (e->listed) Unlist(e->owner->invokes_, e.get());
@@ -588,6 +599,7 @@ void Player::Resume(RoutineState& r) {
   r.running = false;
   if (r.h.done()) {
     r.done = true;
+    ++routinesEnded_;
     if (auto err = r.h.promise().error) {
       r.h.promise().error = nullptr;
       try {
@@ -605,7 +617,10 @@ void Player::StopRoutines(Behaviour* owner, const RoutineState* only, std::strin
   if (!owner) return;
   for (RoutineState* r : owner->routines_) {
     if (r->done || r->stopped) continue;
-    if (all || (only && r == only) || (!name.empty() && r->name == name)) r->stopped = true;
+    if (all || (only && r == only) || (!name.empty() && r->name == name)) {
+      r->stopped = true;
+      ++routinesEnded_;
+    }
   }
   if (all) {
     // Every one is over: the owner lets go of them now, so a destroyed owner is never reached by the sweep.
@@ -624,9 +639,12 @@ void Player::AddInvoke(std::shared_ptr<InvokeEntry> e) {
 
 void Player::RunRoutines(int kind) {
   auto& t = Time::s;
+  constexpr std::size_t kAhead = 8;
   const std::size_t n = routines_.size();
   for (std::size_t i = 0; i < n; ++i) {
-    auto r = routines_[i];
+    if (i + kAhead < n) __builtin_prefetch(routines_[i + kAhead].get());
+    // Kept alive by the list until the sweep, even when resuming it starts others (the list may move).
+    RoutineState* r = routines_[i].get();
     if (r->done || r->stopped || r->running) continue;
     bool ready = false;
     if (kind == 1) ready = r->kind == WaitKind::Fixed && t.frameCount >= r->suspendedFrame;

@@ -188,6 +188,7 @@ class Player {
   std::int64_t enabledCount_ = 0;
   std::vector<Behaviour*> startQueue_;  // nullptr = retired before its start
   std::vector<std::shared_ptr<RoutineState>> routines_;
+  std::size_t routinesEnded_ = 0;  // done or stopped since the last sweep
   std::vector<AsyncOp> pendingOps_;
   struct PendingDestroy {
     Handle<Object> obj;
