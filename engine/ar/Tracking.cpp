@@ -219,6 +219,20 @@ struct ImageTracker::Results {
   int inFlight = 0;
 };
 
+// A comparison handed to the worker. Its answer is the same whoever works it out, so the main thread, when
+// the answer is due, works it out itself if the worker has not started it, or has not finished it within
+// kHelpAfter (a busy machine can keep a worker waiting for a core far longer than the comparison takes).
+// The first answer counts; the other is dropped. Either way it arrives in the same frame.
+struct ImageTracker::Job {
+  std::atomic<bool> started{false};
+  bool published = false;  // under the results' mutex
+  std::function<void(Job&)> run;
+};
+
+namespace {
+constexpr auto kHelpAfter = std::chrono::microseconds(300);
+}
+
 ImageTracker::ImageTracker() : results_(std::make_shared<Results>()) {}
 
 ImageTracker::~ImageTracker() {
@@ -374,6 +388,22 @@ void ImageTracker::Reconcile() {
 
 void ImageTracker::Drain(bool wait) {
   std::deque<Results::Result> ready;
+  if (auto job = std::move(pending_); job && wait && worker_ && !worker_->disposed()) {
+    auto runHere = [&] { Guarded([&] { return fmt::format("AR tracker '{}'", ObjectName(this)); }, [&] { job->run(*job); }); };
+    if (!job->started.exchange(true)) {
+      runHere();
+    } else {
+      bool answered;
+      {
+        const auto from = std::chrono::steady_clock::now();
+        std::unique_lock lock(results_->mutex);
+        answered = results_->done.wait_for(lock, kHelpAfter, [&] { return results_->inFlight == 0; });
+        const auto waited = std::chrono::steady_clock::now() - from;
+        gLongestWait.store(std::max<std::int64_t>(gLongestWait.load(), waited.count()));
+      }
+      if (!answered) runHere();
+    }
+  }
   {
     std::unique_lock lock(results_->mutex);
     // A disposed worker runs nothing more: what it had not started will never answer.
@@ -469,7 +499,8 @@ void ImageTracker::Submit(bool force) {
     std::lock_guard lock(results_->mutex);
     ++results_->inFlight;
   }
-  const bool posted = worker->Post([frame, targets = std::move(targets), results = results_, epoch = epoch_] {
+  auto job = std::make_shared<Job>();
+  job->run = [frame, targets = std::move(targets), results = results_, epoch = epoch_](Job& self) {
     std::vector<std::pair<int, float>> matches;
     if (frame && frame->IsValid()) {
       const Fingerprint fp = ComputeFingerprint(*frame);
@@ -478,11 +509,17 @@ void ImageTracker::Submit(bool force) {
     }
     {
       std::lock_guard lock(results->mutex);
+      if (self.published) return;
+      self.published = true;
       results->ready.push_back({epoch, std::move(matches)});
       --results->inFlight;
     }
     results->done.notify_all();
+  };
+  const bool posted = worker->Post([job] {
+    if (!job->started.exchange(true)) job->run(*job);
   });
+  if (posted) pending_ = std::move(job);
   if (!posted) {
     std::lock_guard lock(results_->mutex);
     --results_->inFlight;
