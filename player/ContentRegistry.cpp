@@ -1,12 +1,17 @@
 #include "player/ContentRegistry.h"
 
+#include "exhibits/calorie_burn/CalorieBurnGame.h"
+#include "exhibits/carousel/CarouselGame.h"
 #include "exhibits/travel_time/TravelTimeGame.h"
 #include "exhibits/windmill/WindmillExhibit.h"
 #include "framework/boot/BootContent.h"
 #include "framework/flow/FlowContent.h"
 #include "framework/scenes/SceneSwitchingContent.h"
 #include "lessons/iron_making/IronMakingLesson.h"
+#include "pages/doppler_effect/DopplerEffectPage.h"
 #include "pages/flower_clock/FlowerClockPage.h"
+#include "pages/geomagnetic_field/GeomagneticFieldPage.h"
+#include "pages/water_lifter/WaterLifterPage.h"
 #include "player/CheckScene.h"
 
 namespace museum {
@@ -18,8 +23,13 @@ void RegisterAllContent() {
   RegisterFlowContent();
   RegisterIronMakingLesson();
   RegisterFlowerClockPage();
+  RegisterWaterLifterPage();
+  RegisterGeomagneticFieldPage();
+  RegisterDopplerEffectPage();
   RegisterWindmillExhibit();
   RegisterTravelTimeGame();
+  RegisterCalorieBurnGame();
+  RegisterCarouselGame();
   RegisterPlayerCheckScene();
 }
 

@@ -11,6 +11,7 @@
 #include "engine/ui/RectTransformUtility.h"
 #include "engine/ui/Text.h"
 #include "framework/platform/SimulatedHost.h"
+#include "framework/showhide/ShowHide.h"
 
 namespace museum {
 
@@ -47,7 +48,15 @@ Hooks MakeHooks() {
   h.pointerDown = [](engine::Vector2 p) { InputInjector::PointerDown(p.x, p.y); };
   h.pointerMove = [](engine::Vector2 p) { InputInjector::PointerMove(p.x, p.y); };
   h.pointerUp = [](engine::Vector2 p) { InputInjector::PointerUp(p.x, p.y); };
-  h.key = [](const std::string& name, bool down, std::string&) {
+  h.touchDown = [](engine::Vector2 p) { InputInjector::TouchBegin(0, p.x, p.y); };
+  h.touchMove = [](engine::Vector2 p) { InputInjector::TouchMove(0, p.x, p.y); };
+  h.touchUp = [] { InputInjector::TouchEnd(0); };
+  h.key = [](const std::string& name, bool down, std::string& error) {
+    if (!engine::Input::IsKnownKey(name)) {
+      error = "no key named '" + name + "'; the keys are:";
+      for (auto& k : engine::Input::KeyNames()) error += k.find(' ') == std::string::npos ? " " + k : " \"" + k + "\"";
+      return false;
+    }
     if (down) InputInjector::KeyDown(name);
     else InputInjector::KeyUp(name);
     return true;
@@ -89,6 +98,13 @@ Hooks MakeHooks() {
       return false;
     }
     return true;
+  };
+  h.transitions = [] {
+    std::vector<std::string> running;
+    for (auto* sh : engine::FindObjectsOfType<Tavo::Game::ShowHide>(true))
+      // An endless loop never ends, and a killed sequence no longer runs.
+      if (sh->isShow && sh->loop != -1 && sh->sequence().IsPlaying()) running.push_back(sh->gameObject()->path());
+    return running;
   };
   return h;
 }

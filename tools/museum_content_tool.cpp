@@ -2,7 +2,8 @@
 //
 //   museum-content-tool picture ID LABEL OUT.png   generate the picture of exhibit ID, captioned LABEL
 //   museum-content-tool etd IN.png NAME OUT.etd     make the target data file NAME from a picture
-//   museum-content-tool zip OUT.zip BASEDIR         archive every file below BASEDIR, names relative to it
+//   museum-content-tool zip OUT.zip BASEDIR         archive every file below BASEDIR, names relative to it,
+//                                                   with fixed entry times (the same files give the same bytes)
 //
 // Missing folders of an output path are created. Exit status: 0 done, 1 failed, 2 wrong usage.
 #include <fmt/format.h>
@@ -96,6 +97,8 @@ int Zip(const fs::path& out, const fs::path& base) {
   if (!MakeParent(out, &error)) return Fail(error);
   engine::zip::ZipWriter writer;
   if (!writer.Create(out)) return Fail(writer.Error());
+  // The same content gives the same bytes, so an unchanged rebuild offers no new archive.
+  writer.SetReproducible(true);
   for (auto& [name, source] : entries) {
     if (!engine::zip::IsSafeEntryName(name)) return Fail(fmt::format("unsafe entry name '{}'", name));
     bool ok = source.empty() ? writer.AddDirectory(name) : writer.AddFileFromDisk(name, source);

@@ -50,6 +50,16 @@ std::string InvalidReason(const Image& image) {
 
 }  // namespace
 
+std::optional<std::pair<int, int>> PeekImageSize(const std::filesystem::path& path, std::string* error) {
+  int w = 0, h = 0, channels = 0;
+  if (!stbi_info(path.string().c_str(), &w, &h, &channels) || w <= 0 || h <= 0) {
+    const char* reason = stbi_failure_reason();
+    SetError(error, fmt::format("cannot read the size of '{}': {}", path.string(), reason ? reason : "unknown image format"));
+    return std::nullopt;
+  }
+  return std::pair{w, h};
+}
+
 bool Image::IsValid() const {
   return width > 0 && height > 0 && rgba.size() == static_cast<std::size_t>(width) * height * 4;
 }

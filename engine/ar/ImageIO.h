@@ -8,6 +8,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace engine::ar {
@@ -24,6 +25,10 @@ struct Image {
 // Decodes a PNG or JPEG (any format the stb decoder knows loads too); always returns 4 channels.
 std::optional<Image> LoadImageFile(const std::filesystem::path& path, std::string* error = nullptr);
 std::optional<Image> LoadImageMemory(std::span<const std::uint8_t> bytes, std::string* error = nullptr);
+
+// The size a picture file declares, read from its header without decoding it; nullopt when the header
+// cannot be read.
+std::optional<std::pair<int, int>> PeekImageSize(const std::filesystem::path& path, std::string* error = nullptr);
 
 // PNG bytes of `image`; empty when the image is not valid or encoding fails.
 std::vector<std::uint8_t> EncodePng(const Image& image, std::string* error = nullptr);

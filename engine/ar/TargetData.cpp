@@ -354,21 +354,35 @@ bool WriteTargetData(const TargetData& target, const std::filesystem::path& path
 }
 
 std::optional<TargetData> ReadTargetData(const std::filesystem::path& path, std::string* error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    SetError(error, fmt::format("target data '{}': cannot open: {}", path.string(), std::strerror(errno)));
+  namespace fs = std::filesystem;
+  const auto fail = [&](const std::string& why) {
+    SetError(error, fmt::format("target data '{}': {}", path.string(), why));
     return std::nullopt;
+  };
+  try {
+    std::error_code ec;
+    const fs::file_status status = fs::status(path, ec);
+    if (ec || !fs::exists(status)) return fail("cannot open: " + (ec ? ec.message() : "no such file"));
+    if (fs::is_directory(status)) return fail("it is a folder, not a file");
+    if (!fs::is_regular_file(status)) return fail("it is not a regular file (a device, pipe or socket)");
+    const std::uintmax_t size = fs::file_size(path, ec);
+    if (ec) return fail("cannot read its size: " + ec.message());
+    if (size > kMaxTargetFileBytes)
+      return fail(fmt::format("{} bytes is larger than any target data file ({} at most)", size,
+                              kMaxTargetFileBytes));
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return fail(fmt::format("cannot open: {}", std::strerror(errno)));
+    // Read what the size said and no more: the file may grow while it is read.
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
+    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    if (in.bad() || static_cast<std::uintmax_t>(in.gcount()) != size) return fail("read failed");
+    std::string why;
+    auto t = DecodeTargetData(bytes, &why);
+    if (!t) return fail(why);
+    return t;
+  } catch (const std::exception& e) {
+    return fail(std::string("read failed: ") + e.what());
   }
-  const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
-                                        std::istreambuf_iterator<char>());
-  if (in.bad()) {
-    SetError(error, fmt::format("target data '{}': read failed", path.string()));
-    return std::nullopt;
-  }
-  std::string why;
-  auto t = DecodeTargetData(bytes, &why);
-  if (!t) SetError(error, fmt::format("target data '{}': {}", path.string(), why));
-  return t;
 }
 
 }  // namespace engine::ar

@@ -81,10 +81,16 @@ std::vector<std::uint8_t> EncodeTargetData(const TargetData& target, std::string
 // truncated or over-long file, and a checksum mismatch.
 std::optional<TargetData> DecodeTargetData(std::span<const std::uint8_t> bytes, std::string* error = nullptr);
 
+// Largest file ReadTargetData opens: a real one is under 75 KB (its name is at most 64 KB), so anything
+// bigger is refused from its size alone, never read.
+inline constexpr std::uintmax_t kMaxTargetFileBytes = 16u << 20;
+
 // The folder must exist; a partly written file is removed.
 bool WriteTargetData(const TargetData& target, const std::filesystem::path& path,
                      std::string* error = nullptr);
-// Errors name the file: "target data 'a.etd': truncated (...)".
+// Errors name the file: "target data 'a.etd': truncated (...)". Only a regular file (a link to one counts)
+// of at most kMaxTargetFileBytes is read: a folder, a device such as /dev/zero or an oversized file fails
+// with the reason. Never throws.
 std::optional<TargetData> ReadTargetData(const std::filesystem::path& path, std::string* error = nullptr);
 
 }  // namespace engine::ar

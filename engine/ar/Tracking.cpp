@@ -6,6 +6,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <deque>
+#include <filesystem>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -317,6 +318,18 @@ std::optional<TargetData> ReadSource(const ImageTargetController& c, std::string
     *error = "no image file is set";
     return std::nullopt;
   }
+  // The same bounds as for target data files: only a regular file of a plausible size is decoded.
+  std::error_code ec;
+  const auto& file = c.imageFileSource.path;
+  if (!std::filesystem::is_regular_file(file, ec)) {
+    *error = fmt::format("'{}' is not a readable picture file", file);
+    return std::nullopt;
+  }
+  if (const auto size = std::filesystem::file_size(file, ec); !ec && size > kMaxTargetFileBytes) {
+    *error = fmt::format("'{}' has {} bytes, more than a target picture may have ({})", file, size,
+                         kMaxTargetFileBytes);
+    return std::nullopt;
+  }
   auto picture = LoadImageFile(c.imageFileSource.path, error);
   if (!picture) return std::nullopt;
   std::string name = c.imageFileSource.name;
@@ -346,7 +359,13 @@ void ImageTracker::Reconcile() {
 
     if (want && !isLoaded && !c->loadFailed_) {
       std::string error;
-      auto data = ReadSource(*c, &error);
+      std::optional<TargetData> data;
+      // One bad source fails its own target, once; it never stops the others from loading.
+      try {
+        data = ReadSource(*c, &error);
+      } catch (const std::exception& e) {
+        error = e.what();
+      }
       ImageTarget t;
       t.runtimeId = ++G().nextRuntimeId;
       if (data) {

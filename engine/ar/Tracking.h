@@ -70,8 +70,8 @@ class ARWorker {
   std::shared_ptr<State> s_;
 };
 
-// Where the camera picture would be drawn behind the scene. Nothing is drawn; it only knows whether it was
-// disposed.
+// Where the camera picture is drawn behind the scene: while it is not disposed and its rig's session feeds
+// frames, the screen picture shows the camera's picture behind the main camera's content.
 class ARDisplay {
  public:
   void Dispose() { disposed_ = true; }

@@ -6,10 +6,12 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <limits>
 #include <map>
 #include <optional>
 
 #include "engine/ar/ImageIO.h"
+#include "engine/assets/FileHash.h"
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
 #include "engine/core/Player.h"
@@ -46,6 +48,7 @@ struct Runtime {
   std::optional<Catalogue> catalogue;
   bool indexLoaded = false;
   std::map<std::string, std::pair<std::string, std::int64_t>> index;  // key -> (stamp, cached bytes)
+  std::map<std::string, std::string> verified;                         // key -> stamp whose MD5 matched
   std::map<std::string, std::weak_ptr<DownloadJob>> jobs;              // key -> download in progress
   std::map<std::string, Loaded> loaded;
   std::vector<Handle<GameObject>> instances;
@@ -122,13 +125,18 @@ bool WriteText(const fs::path& path, const std::string& text, std::string* error
   tmp += ".tmp";
   {
     std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-    if (!out || !out.write(text.data(), static_cast<std::streamsize>(text.size()))) {
+    out.write(text.data(), static_cast<std::streamsize>(text.size()));
+    out.close();
+    if (!out) {
       *error = fmt::format("cannot write '{}'", tmp.string());
+      fs::remove(tmp, ec);  // a disk that filled up gets its space back
       return false;
     }
   }
   fs::rename(tmp, path, ec);
   if (ec) {
+    std::error_code ignored;
+    fs::remove(tmp, ignored);
     *error = fmt::format("cannot write '{}': {}", path.string(), ec.message());
     return false;
   }
@@ -148,9 +156,9 @@ void LoadIndex() {
   std::string text, error;
   try {
     if (!ReadText(path, text, &error)) throw std::runtime_error(error);
-    Json j = Json::parse(text);
+    Json j = ParseJson(text);
     for (auto& [key, v] : j.at("entries").items())
-      rt.index[key] = {v.at("stamp").get<std::string>(), v.at("bytes").get<std::int64_t>()};
+      rt.index[key] = {v.at("stamp").get<std::string>(), JsonGet<std::int64_t>(v.at("bytes"))};
   } catch (const std::exception& e) {
     rt.index.clear();
     Debug::LogWarning(fmt::format("Catalogue: the cache index '{}' is unreadable ({}); cached files will be "
@@ -175,7 +183,30 @@ bool IsCached(const CatalogueEntry& e) {
   if (it == idx.end() || it->second.first != e.Stamp()) return false;
   std::error_code ec;
   auto size = fs::file_size(CachedFile(e), ec);
-  return !ec && static_cast<std::int64_t>(size) == it->second.second;
+  if (ec || static_cast<std::int64_t>(size) != it->second.second) return false;
+  // A same-size copy can still be garbage: where the manifest gives an MD5, the copy must match it (checked
+  // once a run; a mismatch is downloaded again).
+  if (!IsMd5Hex(e.hash)) return true;
+  auto& verified = Rt().verified;
+  if (auto v = verified.find(e.key); v != verified.end() && v->second == e.Stamp()) return true;
+  std::string why;
+  const auto digest = Md5OfFile(CachedFile(e), &why);
+  if (!digest || !SameMd5(*digest, e.hash)) {
+    Debug::LogWarning(fmt::format("Catalogue: the cached copy of '{}' ({}) does not match its MD5 {} ({}); it is "
+                                  "downloaded again", e.key, e.file, e.hash, digest ? "it has " + *digest : why));
+    idx.erase(it);
+    verified.erase(e.key);
+    return false;
+  }
+  verified[e.key] = e.Stamp();
+  return true;
+}
+
+// Adds without overflow: totals saturate, and a manifest keeps each size far below the limit anyway.
+std::int64_t AddBytes(std::int64_t a, std::int64_t b) {
+  std::int64_t sum = 0;
+  if (__builtin_add_overflow(a, b, &sum)) return std::numeric_limits<std::int64_t>::max();
+  return sum;
 }
 
 // --- manifests ---
@@ -245,6 +276,7 @@ struct DownloadJob {
   fs::path part;
   std::int64_t total = 0;
   std::int64_t done = 0;
+  std::unique_ptr<Md5> md5;  // when the entry's hash is an MD5
   bool started = false;
   bool finished = false;
   std::string error;
@@ -278,6 +310,7 @@ struct DownloadJob {
     part += ".part";
     out.open(part, std::ios::binary | std::ios::trunc);
     if (!out) return Fail(fmt::format("cannot write '{}' in the cache", part.string()));
+    if (IsMd5Hex(entry.hash)) md5 = std::make_unique<Md5>();
   }
 
   // One frame's share; at most once per frame however many operations wait for it.
@@ -294,6 +327,7 @@ struct DownloadJob {
       if (!in.read(buffer.data(), piece))
         return Fail(fmt::format("'{}' ended early while downloading", entry.file));
       if (!out.write(buffer.data(), piece)) return Fail(fmt::format("cannot write '{}' in the cache", part.string()));
+      if (md5) md5->Update(buffer.data(), static_cast<std::size_t>(piece));
       done += piece;
       n -= piece;
     }
@@ -301,6 +335,12 @@ struct DownloadJob {
     in.close();
     out.close();
     if (!out) return Fail(fmt::format("cannot write '{}' in the cache", part.string()));
+    if (md5) {
+      const std::string digest = md5->HexDigest();
+      if (!SameMd5(digest, entry.hash))
+        return Fail(fmt::format("'{}' in the content folder does not match its MD5 in the catalogue (it has {}, the "
+                                "catalogue says {})", entry.file, digest, entry.hash));
+    }
     fs::path target = CachedFile(entry);
     std::error_code ec;
     fs::rename(part, target, ec);
@@ -309,6 +349,7 @@ struct DownloadJob {
       Debug::LogWarning(fmt::format("Catalogue: '{}' has {} bytes but the catalogue says {}", entry.file, total,
                                     entry.size));
     Rt().index[entry.key] = {entry.Stamp(), total};
+    if (md5) Rt().verified[entry.key] = entry.Stamp();
     SaveIndex();
     finished = true;
   }
@@ -356,8 +397,8 @@ struct Fetch {
     DownloadStatus s;
     for (auto& j : jobs) {
       if (!j) continue;
-      s.totalBytes += j->started ? j->total : j->entry.size;
-      s.downloadedBytes += j->done;
+      s.totalBytes = AddBytes(s.totalBytes, j->started ? j->total : j->entry.size);
+      s.downloadedBytes = AddBytes(s.downloadedBytes, j->done);
     }
     s.isDone = done;
     s.percent = s.totalBytes > 0 ? static_cast<float>(static_cast<double>(s.downloadedBytes) / s.totalBytes)
@@ -388,8 +429,9 @@ std::shared_ptr<CatalogueAsset> MakeAsset(const CatalogueEntry& e, std::string* 
       a->text->text.assign(bytes.begin(), bytes.end());
       a->text->bytes = std::move(bytes);
       if (e.kind == AssetKind::Data) {
-        if (!Json::accept(a->text->text)) {
-          *error = fmt::format("data asset '{}' ({}) is not valid JSON", e.key, e.file);
+        std::string why;
+        if (!AcceptJson(a->text->text, &why)) {
+          *error = fmt::format("data asset '{}' ({}) is not valid JSON: {}", e.key, e.file, why);
           return nullptr;
         }
         a->data = std::make_shared<DataAsset>(DataAsset{e.key, a->text->text});
@@ -535,7 +577,7 @@ class DownloadSizeOp final : public CatalogueOperation {
     if (entries.empty()) return Abort(NothingUnder(keys_, c));
     std::int64_t bytes = 0;
     for (auto* e : entries)
-      if (!IsCached(*e)) bytes += e->size;
+      if (!IsCached(*e)) bytes = AddBytes(bytes, e->size);
     Complete(bytes);
   }
 

@@ -29,8 +29,10 @@ bool Member(const Json& j, const char* name, T& out, const std::string& where, s
   auto it = j.find(name);
   if (it == j.end() || it->is_null()) return true;
   try {
-    out = it->get<T>();
+    out = JsonGet<T>(*it);
     return true;
+  } catch (const Json::out_of_range& e) {
+    return Fail(error, fmt::format("{}: \"{}\" must be {} ({})", where, name, typeName, detail::JsonErrorText(e)));
   } catch (const std::exception&) {
     return Fail(error, fmt::format("{}: \"{}\" must be {}", where, name, typeName));
   }
@@ -59,6 +61,10 @@ bool ReadEntry(const Json& j, std::size_t index, CatalogueEntry& e, std::string*
       !Member(j, "height", e.height, where, error, "a whole number"))
     return false;
   if (e.size < 0) return Fail(error, where + ": negative size");
+  // Sizes are summed into download totals; a cap far above any real file keeps every sum in range.
+  if (e.size > CatalogueEntry::kMaxSize)
+    return Fail(error, fmt::format("{}: size {} is larger than any file the catalogue delivers ({} bytes at most)",
+                                   where, e.size, CatalogueEntry::kMaxSize));
 
   if (!e.file.empty()) {
     // The cache mirrors these paths, so one that leaves the folder would write outside the cache too.
@@ -133,7 +139,7 @@ std::vector<std::string> Catalogue::Keys() const {
 std::optional<Catalogue> Catalogue::Parse(std::string_view text, std::string* error) {
   Json root;
   try {
-    root = Json::parse(text);
+    root = ParseJson(text);
   } catch (const std::exception& e) {
     Fail(error, "not valid JSON: " + detail::JsonErrorText(e));
     return std::nullopt;

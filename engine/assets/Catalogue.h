@@ -19,8 +19,10 @@
 // a width/height stand-in), "template" (an object template registered under "builder", default the key)
 // and "scene" (a scene registered under "builder"). "text" and "data" need a file; any entry may name one
 // (a template's or scene's file is downloaded with it, as its bundle would be). File paths are relative to
-// the content folder and may not leave it. "size" is in bytes and is what download sizes report; "hash" is
-// an opaque stamp: a changed size or hash makes the cached copy stale.
+// the content folder and may not leave it. "size" is in bytes (at most kMaxSize) and is what download sizes
+// report; "hash" is a stamp: a changed size or hash makes the cached copy stale, and a hash of 32 hex digits
+// is the file's MD5, against which cached and downloaded copies are checked. Nesting deeper than
+// kJsonMaxDepth, a non-whole or out-of-range number and a size beyond kMaxSize fail the parse.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -37,6 +39,9 @@ std::optional<AssetKind> ParseAssetKind(std::string_view name);
 enum class MergeMode { Union, Intersection };
 
 struct CatalogueEntry {
+  // Largest "size" a manifest may give (1 TiB): even millions of entries sum without overflow.
+  static constexpr std::int64_t kMaxSize = std::int64_t{1} << 40;
+
   std::string key;
   std::vector<std::string> labels;
   AssetKind kind = AssetKind::Text;

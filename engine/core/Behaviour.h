@@ -43,6 +43,7 @@ class Behaviour : public Component {
   bool started_ = false;
   bool inEnabledList_ = false;
   bool startPending_ = false;
+  std::uint32_t listIndex_ = 0;            // slot in the list of every enabled behaviour
   std::uint32_t passIndex_[3] = {0, 0, 0};  // slot in each pass list it is listed in
   std::uint32_t startIndex_ = 0;            // slot in the start queue while startPending_
   // Its own routines and delayed calls that are not yet swept, so that stopping or cancelling them scans no

@@ -40,6 +40,10 @@ class Component : public Object {
   virtual void FixedUpdate() {}
   virtual void OnDisable() {}
   virtual void OnDestroy() {}
+  // The application gained or lost focus, or went to the background (paused) and came back; sent to every
+  // enabled behaviour when the host app tells the player (Player::SendApplicationFocus / Pause).
+  virtual void OnApplicationFocus(bool hasFocus) { (void)hasFocus; }
+  virtual void OnApplicationPause(bool paused) { (void)paused; }
 
   // The passes this component's type overrides (set when the type is registered by AddComponent).
   std::uint8_t passes() const { return passes_; }

@@ -165,13 +165,35 @@ void Player::RunFixedStep() {
 void Player::RunStarts() {
   auto queue = std::move(startQueue_);
   startQueue_.clear();
+  // Off the queue before any Start runs: one that a Start retires or re-enables then finds its slot in the
+  // new queue only.
+  for (Behaviour* b : queue)
+    if (b) b->startPending_ = false;
   for (Behaviour* b : queue) {
     if (!b) continue;
-    b->startPending_ = false;
     if (!b->inEnabledList_ || b->started_ || b->destroyed()) continue;
     b->started_ = true;
     Guarded([b] { return Context(b, "Start"); }, [b] { b->Start(); });
   }
+}
+
+void Player::SendApplicationFocus(bool hasFocus) {
+  // A snapshot: a handler may enable or destroy others; those enabled now are not told.
+  std::vector<Handle<Behaviour>> targets;
+  for (Behaviour* b : enabled_)
+    if (b) targets.emplace_back(b);
+  for (auto& h : targets)
+    if (Behaviour* b = h.get(); b && b->inEnabledList_)
+      Guarded([b] { return Context(b, "OnApplicationFocus"); }, [b, hasFocus] { b->OnApplicationFocus(hasFocus); });
+}
+
+void Player::SendApplicationPause(bool paused) {
+  std::vector<Handle<Behaviour>> targets;
+  for (Behaviour* b : enabled_)
+    if (b) targets.emplace_back(b);
+  for (auto& h : targets)
+    if (Behaviour* b = h.get(); b && b->inEnabledList_)
+      Guarded([b] { return Context(b, "OnApplicationPause"); }, [b, paused] { b->OnApplicationPause(paused); });
 }
 
 template <int Pass>
@@ -195,7 +217,9 @@ void Player::RunPass() {
   }
 }
 
-std::int64_t Player::enabledCount() const { return enabledCount_; }
+std::int64_t Player::enabledCount() const {
+  return static_cast<std::int64_t>(enabled_.size() - tombstones_);
+}
 
 // --- activation ---
 
@@ -252,7 +276,8 @@ void Player::DeactivateComponent(Component* c) {
 void Player::EnableBehaviour(Behaviour* b) {
   if (b->inEnabledList_) return;
   b->inEnabledList_ = true;
-  ++enabledCount_;
+  b->listIndex_ = static_cast<std::uint32_t>(enabled_.size());
+  enabled_.push_back(b);
   for (int pass = 0; pass < 3; ++pass)
     if (b->passes_ & (1u << pass)) {
       auto& list = passes_[pass].items;
@@ -270,7 +295,8 @@ void Player::EnableBehaviour(Behaviour* b) {
 void Player::DisableBehaviour(Behaviour* b) {
   if (!b->inEnabledList_) return;
   b->inEnabledList_ = false;
-  --enabledCount_;
+  enabled_[b->listIndex_] = nullptr;
+  ++tombstones_;
   for (int pass = 0; pass < 3; ++pass)
     if (b->passes_ & (1u << pass)) {
       passes_[pass].items[b->passIndex_[pass]] = nullptr;
@@ -532,6 +558,17 @@ void Unlist(std::vector<E*>& list, E* e) {
 }  // namespace
 
 void Player::Sweep() {
+  if (tombstones_ > 0) {
+    std::size_t w = 0;
+    for (std::size_t r = 0; r < enabled_.size(); ++r) {
+      Behaviour* b = enabled_[r];
+      if (!b) continue;
+      b->listIndex_ = static_cast<std::uint32_t>(w);
+      enabled_[w++] = b;
+    }
+    enabled_.resize(w);
+    tombstones_ = 0;
+  }
   for (auto& pass : passes_) {
     if (pass.tombstones == 0) continue;
     const int which = static_cast<int>(&pass - passes_);
@@ -590,6 +627,10 @@ std::shared_ptr<RoutineState> Player::StartRoutine(Behaviour* owner, std::corout
   routines_.push_back(state);
   Resume(*state);
   return state;
+}
+
+std::size_t Player::pendingOperations() const {
+  return static_cast<std::size_t>(std::count_if(pendingOps_.begin(), pendingOps_.end(), [](auto& op) { return !op->isDone(); }));
 }
 
 void Player::Resume(RoutineState& r) {

@@ -92,6 +92,12 @@ class Player {
   int AddSystem(FramePhase phase, std::string name, std::function<void()> fn, int order = 0);
   void RemoveSystem(int id);
 
+  // The application's focus or pause state changed: every enabled behaviour gets OnApplicationFocus /
+  // OnApplicationPause with the new state, at once, in enable order (an exception is logged and the next
+  // one runs). A repeated state is sent again, as the platform does.
+  void SendApplicationFocus(bool hasFocus);
+  void SendApplicationPause(bool paused);
+
   // Runs fn once at the end of the player's life (layers reset their statics here).
   void OnShutdown(std::function<void()> fn) { shutdown_.push_back(std::move(fn)); }
 
@@ -132,12 +138,16 @@ class Player {
   void DestroyNow(Object* obj);
   void Bury(std::shared_ptr<Object> obj) { graveyard_.push_back(std::move(obj)); }
   void TrackOperation(AsyncOp op) { pendingOps_.push_back(std::move(op)); }
+  // Asynchronous operations (scene loads and the like) not yet done.
+  std::size_t pendingOperations() const;
 
   // Routines and delayed calls.
   std::shared_ptr<RoutineState> StartRoutine(Behaviour* owner, std::coroutine_handle<> h, std::string name);
   void StopRoutines(Behaviour* owner, const RoutineState* only, std::string_view name, bool all);
   void Resume(RoutineState& r);
   using InvokeEntry = engine::InvokeEntry;
+  // Every routine started and not yet swept (finished or stopped ones carry their flags).
+  const std::vector<std::shared_ptr<RoutineState>>& routines() const { return routines_; }
   std::vector<std::shared_ptr<InvokeEntry>> invokes;
   void AddInvoke(std::shared_ptr<InvokeEntry> e);
 
@@ -185,7 +195,8 @@ class Player {
     std::size_t tombstones = 0;
   };
   PassList passes_[3];
-  std::int64_t enabledCount_ = 0;
+  std::vector<Behaviour*> enabled_;  // every enabled behaviour in enable order; nullptr = tombstone, compacted in Sweep
+  std::size_t tombstones_ = 0;
   std::vector<Behaviour*> startQueue_;  // nullptr = retired before its start
   std::vector<std::shared_ptr<RoutineState>> routines_;
   std::size_t routinesEnded_ = 0;  // done or stopped since the last sweep

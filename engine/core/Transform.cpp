@@ -182,7 +182,8 @@ int Transform::GetSiblingIndex() const {
     return static_cast<int>(go->rootSlot_);
   }
   const auto& list = go->parent_->children_;
-  for (std::size_t i = 0; i < list.size(); ++i)
+  // From the back: the usual callers move a child just added, so this stays cheap for long child lists.
+  for (std::size_t i = list.size(); i-- > 0;)
     if (list[i].get() == go) return static_cast<int>(i);
   return 0;
 }

@@ -13,11 +13,14 @@ namespace engine::device {
 
 class CameraFeed {
  public:
-  // Points the camera at the picture in `path` (PNG or JPEG). A file that cannot be read logs an error and
-  // leaves the feed as it was; returns whether the picture changed.
+  // Points the camera at the picture in `path` (PNG or JPEG). A file that cannot be read, or a picture larger
+  // than the device's largest camera size (checked before decoding), logs an error and leaves the feed as it
+  // was; returns whether the picture changed.
   static bool SetPicture(const std::filesystem::path& path);
-  // The same with a picture in memory; an invalid image logs an error and changes nothing.
+  // The same with a picture in memory; an invalid or too large image logs an error and changes nothing.
   static bool SetPicture(ar::Image image, std::string label = "<image>");
+  // The largest picture a camera of the device delivers (WebCamTexture::devices(), either orientation).
+  static bool FitsTheCamera(int width, int height, std::string* largest = nullptr);
   // The camera sees nothing (a dark frame that shows no target).
   static void Clear();
 

@@ -397,6 +397,29 @@ void Gyroscope::setUpdateInterval(float v) { S().gyroInterval = v; }
 
 // --- injection ---
 
+const std::vector<std::string>& Input::KeyNames() {
+  static const std::vector<std::string> names = [] {
+    std::vector<std::string> v;
+    for (char c = 'a'; c <= 'z'; ++c) v.emplace_back(1, c);
+    for (char c = '0'; c <= '9'; ++c) v.emplace_back(1, c);
+    for (char c = '0'; c <= '9'; ++c) v.push_back(std::string("[") + c + "]");
+    for (const char* k : {"[.]", "[/]", "[*]", "[-]", "[+]", "[=]", "space", "escape", "return", "enter", "tab",
+                          "backspace", "delete", "insert", "home", "end", "page up", "page down", "left",
+                          "right", "up", "down", "left shift", "right shift", "left ctrl", "right ctrl",
+                          "left alt", "right alt", "menu"})
+      v.emplace_back(k);
+    for (int i = 1; i <= 15; ++i) v.push_back("f" + std::to_string(i));
+    return v;
+  }();
+  return names;
+}
+
+bool Input::IsKnownKey(std::string_view name) {
+  const std::string lower = Lower(name);
+  const auto& names = KeyNames();
+  return std::find(names.begin(), names.end(), lower) != names.end();
+}
+
 void InputInjector::PointerDown(float x, float y, int button) {
   Push({Kind::MouseDown, button, {x, y}, true, {}});
 }

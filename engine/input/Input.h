@@ -73,14 +73,18 @@ class Input {
   static bool simulateMouseWithTouches();
   static void setSimulateMouseWithTouches(bool on);
 
-  // Keys by lower-case name: "a" ... "z", "0" ... "9", "space", "escape", "return", "tab", "backspace",
-  // "left", "right", "up", "down", "left alt", "right alt", "left shift", "left ctrl", "f1" ... Names are
-  // matched case-insensitively; any name can be injected.
+  // Keys by lower-case name (see KeyNames()), matched case-insensitively; any name can be injected.
   static bool GetKey(std::string_view name);
   static bool GetKeyDown(std::string_view name);
   static bool GetKeyUp(std::string_view name);
   static bool anyKey();
   static bool anyKeyDown();
+  // The names of the device's keys: "a" ... "z", "0" ... "9", "[0]" ... "[9]" and the other keypad keys,
+  // "space", "escape" (the Android back key), "return", "enter", "tab", "backspace", "delete", "insert",
+  // "home", "end", "page up", "page down", the arrows "left" "right" "up" "down", "left/right shift",
+  // "left/right ctrl", "left/right alt", "menu", "f1" ... "f15".
+  static const std::vector<std::string>& KeyNames();
+  static bool IsKnownKey(std::string_view name);
 
   // Axes: "Horizontal" (left/right arrows, a/d) and "Vertical" (down/up arrows, s/w) are smoothed:
   // they move toward the pressed direction at 3 units per second (unscaled time), fall back to 0 at

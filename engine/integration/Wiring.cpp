@@ -6,6 +6,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Player.h"
 #include "engine/integration/IntegrationInternal.h"
+#include "engine/integration/ScenePainter.h"
 #include "engine/physics/LayerMask.h"
 #include "engine/physics/Physics.h"
 #include "engine/render/Camera.h"
@@ -86,6 +87,7 @@ void EnsureCameraWiring() {
   p->OnShutdown([] { g_cameraPlayer = nullptr; });
   EventSystem::Current();  // the UI step: pointer events reach colliders without any canvas
   detail::EnsureMouseEvents();
+  detail::EnsureSceneLayers();
 }
 
 void EnsureUiPainting() { detail::EnsureUiLayer(); }

@@ -1,6 +1,6 @@
 #pragma once
-// Camera stand-in: keeps the projection state and converts between world, viewport and screen space. Nothing
-// is drawn; each frame the screen frame buffer gets the background of every screen camera (see FrameBuffer.h).
+// Camera stand-in: keeps the projection state and converts between world, viewport and screen space. The
+// screen picture, when read, gets each screen camera's background and what it sees (see FrameBuffer.h).
 //
 // Conventions: left-handed world, the camera looks along its +Z with +Y up; screen and viewport origins are
 // bottom-left; screen units are pixels and a point's z is its distance in world units in front of the camera.

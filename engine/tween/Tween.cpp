@@ -588,4 +588,11 @@ int ActiveCount() {
   return n;
 }
 
+int RunningCount() {
+  int n = 0;
+  for (auto& c : Manager::Get().active)
+    if (!c->killed && !c->parent && c->playing && !c->complete && !c->infinite()) ++n;
+  return n;
+}
+
 }  // namespace engine::tw

@@ -290,6 +290,8 @@ int KillAll(Object* target);
 int KillAll(bool complete = false);
 // Top-level tweens and sequences alive (for diagnostics and tests).
 int ActiveCount();
+// Of those, the ones still moving toward an end: playing, not complete, not looping endlessly.
+int RunningCount();
 
 // ------------------------------------------------------------------------------------------------------
 // Template definitions.

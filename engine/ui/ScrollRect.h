@@ -3,6 +3,7 @@
 // Movement is clamped to the content's bounds (elastic movement is taken as clamped; there is no
 // inertia). The normalized position is 0 at the left/bottom end and 1 at the right/top end.
 #include "engine/core/Events.h"
+#include "engine/core/Transform.h"
 #include "engine/ui/EventData.h"
 
 namespace engine {

@@ -30,62 +30,97 @@ std::u32string Decode(const std::string& s) {
 
 namespace {
 bool IsSpace(char32_t c) { return c == U' ' || c == U'\t' || c == U'\r' || c == 0x3000 || c == 0xA0; }
+
+bool IsWide(char32_t c) {
+  return (c >= 0x1100 && c <= 0x115F) || (c >= 0x2E80 && c <= 0x303E) || (c >= 0x3040 && c <= 0xA4CF) ||
+         (c >= 0xAC00 && c <= 0xD7A3) || (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFE30 && c <= 0xFE4F) ||
+         (c >= 0xFF00 && c <= 0xFF60) || (c >= 0xFFE0 && c <= 0xFFE6) || (c >= 0x20000 && c <= 0x3FFFD) ||
+         c == 0x3000;
+}
 }  // namespace
 
-std::vector<TextCharacterInfo> Layout(const std::string& text, float fs, TextAnchor align, bool rich, const Rect& r) {
+float Advance(char32_t cp) { return IsWide(cp) ? 1.0f : 0.5f; }
+
+std::vector<TextCharacterInfo> Layout(const std::string& text, float fs, TextAnchor align, bool rich, const Rect& r,
+                                      bool wrap) {
   const std::u32string cps = Decode(text);
-  std::vector<TextCharacterInfo> out(cps.size());
-  const float advance = fs * 0.5f, asc = fs * 0.8f, desc = -fs * 0.2f;
+  const std::size_t n = cps.size();
+  std::vector<TextCharacterInfo> out(n);
+  const float asc = fs * 0.8f, desc = -fs * 0.2f;
 
   // Rich-text tags: "<" ... ">" with something inside and no "<" in between.
-  std::vector<bool> tag(cps.size(), false);
+  std::vector<bool> tag(n, false);
   if (rich)
-    for (std::size_t i = 0; i < cps.size(); ++i) {
+    for (std::size_t i = 0; i < n; ++i) {
       if (cps[i] != U'<') continue;
       std::size_t j = i + 1;
-      while (j < cps.size() && cps[j] != U'>' && cps[j] != U'<' && cps[j] != U'\n') ++j;
-      if (j < cps.size() && cps[j] == U'>' && j > i + 1) {
+      while (j < n && cps[j] != U'>' && cps[j] != U'<' && cps[j] != U'\n') ++j;
+      if (j < n && cps[j] == U'>' && j > i + 1) {
         for (std::size_t k = i; k <= j; ++k) tag[k] = true;
         i = j;
       }
     }
+  auto width = [&](std::size_t i) { return (tag[i] || cps[i] == U'\n') ? 0.0f : fs * Advance(cps[i]); };
 
-  // Line widths.
-  std::vector<float> widths{0};
-  for (std::size_t i = 0; i < cps.size(); ++i) {
-    if (cps[i] == U'\n') widths.push_back(0);
-    else if (!tag[i]) widths.back() += advance;
-  }
-  const int lines = static_cast<int>(widths.size());
-  const int col = static_cast<int>(align) % 3, row = static_cast<int>(align) / 3;
-  float blockTop = row == 0 ? r.y + r.height : row == 1 ? r.y + r.height / 2 + lines * fs / 2 : r.y + lines * fs;
-  auto lineStart = [&](int line) {
-    float w = widths[line];
-    return col == 0 ? r.x : col == 1 ? r.x + r.width / 2 - w / 2 : r.x + r.width - w;
+  // Lines: [begin, end) ranges of code points with their widths; a '\n' ends its line.
+  struct Line {
+    std::size_t begin, end;
+    float width;
   };
-
-  int line = 0;
-  float pen = lineStart(0);
-  for (std::size_t i = 0; i < cps.size(); ++i) {
-    auto& ci = out[i];
-    ci.character = cps[i];
-    ci.index = static_cast<int>(i);
-    ci.lineNumber = line;
-    ci.isTag = tag[i];
-    ci.baseLine = blockTop - asc - line * fs;
-    ci.ascender = ci.baseLine + asc;
-    ci.descender = ci.baseLine + desc;
-    float w = (tag[i] || cps[i] == U'\n') ? 0 : advance;
-    ci.bottomLeft = {pen, ci.descender, 0};
-    ci.topLeft = {pen, ci.ascender, 0};
-    ci.topRight = {pen + w, ci.ascender, 0};
-    ci.bottomRight = {pen + w, ci.descender, 0};
-    ci.isVisible = w > 0 && !IsSpace(cps[i]);
-    pen += w;
-    ci.xAdvance = pen;
+  std::vector<Line> lines;
+  const bool wraps = wrap && r.width > 0;
+  const float limit = r.width + 1e-3f;
+  std::size_t begin = 0, cut = 0;  // cut: the last place the line may break (0 when none)
+  float w = 0, wAtCut = 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    const float a = width(i);
+    if (wraps && a > 0 && !IsSpace(cps[i]) && w + a > limit && i > begin) {
+      if (IsWide(cps[i]) || cut <= begin) cut = i, wAtCut = w;
+      lines.push_back({begin, cut, wAtCut});
+      w -= wAtCut;
+      begin = cut;
+      cut = 0;
+    }
     if (cps[i] == U'\n') {
-      ++line;
-      pen = lineStart(line);
+      lines.push_back({begin, i + 1, w});
+      begin = i + 1;
+      w = 0;
+      cut = 0;
+      continue;
+    }
+    if (IsWide(cps[i]) && i > begin) cut = i, wAtCut = w;  // before a wide character
+    w += a;
+    if (IsSpace(cps[i]) || IsWide(cps[i])) cut = i + 1, wAtCut = w;  // after a space or a wide character
+  }
+  lines.push_back({begin, n, w});
+
+  const int count = static_cast<int>(lines.size());
+  const int col = static_cast<int>(align) % 3, row = static_cast<int>(align) / 3;
+  const float blockTop = row == 0 ? r.y + r.height : row == 1 ? r.y + r.height / 2 + count * fs / 2 : r.y + count * fs;
+  const bool clips = r.width > 0 && r.height > 0;
+  for (int line = 0; line < count; ++line) {
+    const Line& L = lines[line];
+    float pen = col == 0 ? r.x : col == 1 ? r.x + r.width / 2 - L.width / 2 : r.x + r.width - L.width;
+    const float baseLine = blockTop - asc - float(line) * fs;
+    const bool lineOutside = clips && (baseLine + desc >= r.y + r.height || baseLine + asc <= r.y);
+    for (std::size_t i = L.begin; i < L.end; ++i) {
+      auto& ci = out[i];
+      ci.character = cps[i];
+      ci.index = static_cast<int>(i);
+      ci.lineNumber = line;
+      ci.isTag = tag[i];
+      ci.baseLine = baseLine;
+      ci.ascender = baseLine + asc;
+      ci.descender = baseLine + desc;
+      const float a = width(i);
+      ci.bottomLeft = {pen, ci.descender, 0};
+      ci.topLeft = {pen, ci.ascender, 0};
+      ci.topRight = {pen + a, ci.ascender, 0};
+      ci.bottomRight = {pen + a, ci.descender, 0};
+      const bool outside = lineOutside || (clips && (pen >= r.x + r.width || pen + a <= r.x));
+      ci.isVisible = a > 0 && !IsSpace(cps[i]) && !outside;
+      pen += a;
+      ci.xAdvance = pen;
     }
   }
   return out;
@@ -95,11 +130,22 @@ std::vector<TextCharacterInfo> Layout(const std::string& text, float fs, TextAnc
 
 // --- Text ---
 
-void Text::OnPopulateMesh(std::vector<UIVertex>& out) const {
+const std::vector<TextCharacterInfo>& Text::characters() const {
   auto* rt = rectTransform();
-  if (!rt) return;
+  const Rect r = rt ? rt->rect() : Rect{};
+  if (!layoutValid_ || !(r == layoutRect_)) {
+    layout_ = textlayout::Layout(text_, float(fontSize_), alignment_, richText_, r, wrap_ == HorizontalWrapMode::Wrap);
+    layoutRect_ = r;
+    layoutValid_ = true;
+    ++layoutCount_;
+  }
+  return layout_;
+}
+
+void Text::OnPopulateMesh(std::vector<UIVertex>& out) const {
+  if (!rectTransform()) return;
   Color c = color();
-  for (auto& ch : textlayout::Layout(text_, float(fontSize_), alignment_, richText_, rt->rect())) {
+  for (auto& ch : characters()) {
     if (!ch.isVisible) continue;
     out.push_back({ch.topLeft, c, {0, 1}});
     out.push_back({ch.topRight, c, {1, 1}});
@@ -120,7 +166,9 @@ void TextMeshLabel::Build(bool clearChanged) {
   auto* rt = rectTransform();
   Rect r = rt ? rt->rect() : Rect{};
   info_ = TextInfo{};
-  info_.characterInfo = textlayout::Layout(text_, fontSize_, alignment_, richText_, r);
+  info_.characterInfo = textlayout::Layout(text_, fontSize_, alignment_, richText_, r, wrap_);
+  laidRect_ = r;
+  ++layoutCount_;
   info_.characterCount = static_cast<int>(info_.characterInfo.size());
   info_.lineCount = info_.characterInfo.empty() ? 0 : info_.characterInfo.back().lineNumber + 1;
   auto& mesh = info_.meshInfo[0];
@@ -176,7 +224,12 @@ Rect TextMeshLabel::bounds() {
 }
 
 void TextMeshLabel::LateUpdate() {
-  if (changed_) ForceMeshUpdate();
+  if (changed_) {
+    ForceMeshUpdate();
+    return;
+  }
+  if (laidOut_)
+    if (auto* rt = rectTransform(); rt && !(rt->rect() == laidRect_)) ForceMeshUpdate();
 }
 
 void TextMeshLabel::OnPopulateMesh(std::vector<UIVertex>& out) const {
@@ -187,7 +240,7 @@ void TextMeshLabel::OnPopulateMesh(std::vector<UIVertex>& out) const {
   auto* rt = rectTransform();
   if (!rt) return;
   Color c = color();
-  for (auto& ch : textlayout::Layout(text_, fontSize_, alignment_, richText_, rt->rect())) {
+  for (auto& ch : textlayout::Layout(text_, fontSize_, alignment_, richText_, rt->rect(), wrap_)) {
     if (!ch.isVisible) continue;
     out.push_back({ch.bottomLeft, c, {0, 0}});
     out.push_back({ch.topLeft, c, {0, 1}});

@@ -11,6 +11,13 @@
 // - Strict: NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE (every member required) or a hand-written from_json with
 //   j.at(...). Any problem fails the whole read.
 //
+// Every text is parsed with ParseJson, which refuses nesting deeper than kJsonMaxDepth before any tree is
+// built: copying, comparing and dumping a tree recurse once per level, so a hostile file nested 10,000
+// levels would otherwise exhaust the stack.
+//
+// Integers are read with JsonGet (JsonField and the records use it): a member must be a whole number that
+// fits its type, so 3.7, 1e30 or 2^40 for an int is an error at its path instead of a silent 3, UB or 0.
+//
 // ReadJson never throws. Its error names the member path and the reason, as nlohmann words it with
 // JSON_DIAGNOSTICS (the build defines it), for example
 //   "[json.exception.type_error.302] (/_values/2) type must be number, but is string"
@@ -26,8 +33,13 @@
 #pragma GCC diagnostic pop
 #endif
 
+#include <cmath>
+#include <cstdint>
+#include <limits>
 #include <optional>
 #include <stdexcept>
+#include <type_traits>
+#include <vector>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -73,16 +85,90 @@ class JsonResult {
   std::string error_;
 };
 
+// Deepest nesting of arrays and objects any JSON the module reads may have; real content needs about 6.
+inline constexpr int kJsonMaxDepth = 64;
+
+// Json::parse with the depth limit: throws Json::parse_error for bad text as Json::parse does, and
+// Json::out_of_range (id 409) for text nested deeper than kJsonMaxDepth.
+Json ParseJson(std::string_view text);
+// Whether the text is valid JSON within the depth limit; the reason otherwise.
+bool AcceptJson(std::string_view text, std::string* error = nullptr);
+
 namespace detail {
 std::string JsonErrorText(const std::exception& e);
 void JsonFieldSkipped(std::string_view name, const std::exception& e);
+[[noreturn]] void JsonNumberError(const Json& j, const std::string& why, bool range);
+
+// std::vector of anything but bool (whose elements are no references).
+template <class T>
+struct IsJsonVector : std::false_type {};
+template <class U, class A>
+struct IsJsonVector<std::vector<U, A>> : std::bool_constant<!std::is_same_v<U, bool>> {};
+
+template <class T>
+T JsonInteger(const Json& j) {
+  using L = std::numeric_limits<T>;
+  const auto range = [] { return "[" + std::to_string(L::min()) + ", " + std::to_string(L::max()) + "]"; };
+  if (j.is_number_unsigned()) {
+    const auto v = j.get<std::uint64_t>();
+    if (v > static_cast<std::uint64_t>(L::max()))
+      JsonNumberError(j, std::to_string(v) + " is out of range " + range(), true);
+    return static_cast<T>(v);
+  }
+  if (j.is_number_integer()) {
+    const auto v = j.get<std::int64_t>();
+    if constexpr (std::is_unsigned_v<T>) {
+      if (v < 0) JsonNumberError(j, std::to_string(v) + " is out of range " + range(), true);
+      if (static_cast<std::uint64_t>(v) > static_cast<std::uint64_t>(L::max()))
+        JsonNumberError(j, std::to_string(v) + " is out of range " + range(), true);
+    } else {
+      if (v < static_cast<std::int64_t>(L::min()) || v > static_cast<std::int64_t>(L::max()))
+        JsonNumberError(j, std::to_string(v) + " is out of range " + range(), true);
+    }
+    return static_cast<T>(v);
+  }
+  if (j.is_number_float()) {
+    const double d = j.get<double>();
+    if (!std::isfinite(d) || std::trunc(d) != d) JsonNumberError(j, j.dump() + " is not a whole number", false);
+    // The bounds as doubles: max() of a 64-bit type rounds up to 2^63 (or 2^64), which is already outside.
+    const double lo = static_cast<double>(L::min()), hi = static_cast<double>(L::max());
+    if (d < lo || d >= hi + (sizeof(T) < 8 ? 1.0 : 0.0))
+      JsonNumberError(j, j.dump() + " is out of range " + range(), true);
+    return static_cast<T>(d);
+  }
+  throw Json::type_error::create(302, std::string("type must be number, but is ") + j.type_name(), &j);
+}
 }  // namespace detail
+
+// j.get<T>() for what the content holds, with integers (and enums read as integers, and vectors of either)
+// required to be whole and in the range of T.
+template <class T>
+T JsonGet(const Json& j) {
+  if constexpr (std::is_same_v<T, bool>) {
+    return j.get<bool>();
+  } else if constexpr (std::is_integral_v<T>) {
+    return detail::JsonInteger<T>(j);
+  } else if constexpr (std::is_enum_v<T>) {
+    if (j.is_number()) return static_cast<T>(detail::JsonInteger<std::underlying_type_t<T>>(j));
+    return j.get<T>();
+  } else if constexpr (detail::IsJsonVector<T>::value) {
+    if (!j.is_array())
+      throw Json::type_error::create(302, std::string("type must be array, but is ") + j.type_name(), &j);
+    T out;
+    out.reserve(j.size());
+    for (const Json& e : j) out.push_back(JsonGet<typename T::value_type>(e));
+    return out;
+  } else {
+    return j.get<T>();
+  }
+}
 
 template <class T>
 JsonResult<T> ReadJson(std::string_view text) {
   try {
-    const Json j = Json::parse(text);
-    return JsonResult<T>::Success(j.get<T>());
+    Json j = ParseJson(text);
+    if constexpr (std::is_same_v<T, Json>) return JsonResult<T>::Success(std::move(j));
+    else return JsonResult<T>::Success(JsonGet<T>(j));
   } catch (const std::exception& e) {
     return JsonResult<T>::Failure(detail::JsonErrorText(e));
   } catch (...) {
@@ -105,7 +191,7 @@ bool JsonField(const Json& j, std::string_view name, T& target) {
   const auto it = j.find(name);
   if (it == j.end()) return false;
   try {
-    T value = it->template get<T>();
+    T value = JsonGet<T>(*it);
     target = std::move(value);
     return true;
   } catch (const std::exception& e) {

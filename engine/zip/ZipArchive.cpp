@@ -203,6 +203,7 @@ bool ZipReader::NextEntry() {
   e.name = (st.valid & ZIP_STAT_NAME) && st.name ? st.name : "";
   e.size = (st.valid & ZIP_STAT_SIZE) ? st.size : 0;
   e.compressedSize = (st.valid & ZIP_STAT_COMP_SIZE) ? st.comp_size : 0;
+  e.crc = (st.valid & ZIP_STAT_CRC) ? st.crc : 0;
   e.encrypted = (st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE;
   e.isDirectory = EndsWithSeparator(e.name);
 
@@ -246,8 +247,13 @@ std::int64_t ZipReader::Read(void* buf, std::size_t n) {
   while (total < n) {
     zip_int64_t got = zip_fread(d.file, out + total, n - total);
     if (got < 0) {
-      return d.Fail(fmt::format("cannot read '{}' in {}: {}", d.entry.name, d.source,
-                                Describe(zip_file_get_error(d.file))));
+      zip_error_t* err = zip_file_get_error(d.file);
+      std::string why = Describe(err);
+      // The traditional cipher's one-byte check lets about one wrong password in 256 through; the entry
+      // then fails in its data, and the password is the likelier cause.
+      const int code = zip_error_code_zip(err);
+      if (d.entry.encrypted && (code == ZIP_ER_ZLIB || code == ZIP_ER_COMPRESSED_DATA)) why += " or the password is wrong";
+      return d.Fail(fmt::format("cannot read '{}' in {}: {}", d.entry.name, d.source, why));
     }
     if (got == 0) {
       // The checksum is verified by the last read; closing only releases.
@@ -273,6 +279,7 @@ struct ZipWriter::Impl {
   std::string password;
   std::string comment;
   std::string error;
+  bool reproducible = false;
 
   bool CheckOpen() {
     error.clear();
@@ -297,6 +304,14 @@ struct ZipWriter::Impl {
 
   std::string LastError() { return Describe(zip_get_error(archive)); }
 
+  // DOS date 1980-01-01 (day 1, month 1, year 0) at 00:00; DOS times are stored without a time zone.
+  bool FixEntry(zip_uint64_t idx, bool folder) {
+    if (!reproducible) return true;
+    const zip_uint32_t mode = folder ? (0040000u | 0755u) : (0100000u | 0644u);
+    return zip_file_set_dostime(archive, idx, 0, (1 << 5) | 1, 0) == 0 &&
+           zip_file_set_external_attributes(archive, idx, 0, ZIP_OPSYS_UNIX, mode << 16) == 0;
+  }
+
   // Adds a file entry from `src` (taken over) with the archive's level and password.
   bool AddSource(const std::string& name, zip_source_t* src) {
     zip_int64_t index = zip_file_add(archive, name.c_str(), src, ZIP_FL_ENC_UTF_8);
@@ -310,7 +325,8 @@ struct ZipWriter::Impl {
     auto idx = static_cast<zip_uint64_t>(index);
     const zip_int32_t method = level == 0 ? ZIP_CM_STORE : ZIP_CM_DEFLATE;
     if (zip_set_file_compression(archive, idx, method, static_cast<zip_uint32_t>(level)) != 0 ||
-        (!password.empty() && zip_file_set_encryption(archive, idx, ZIP_EM_AES_256, password.c_str()) != 0)) {
+        (!password.empty() && zip_file_set_encryption(archive, idx, ZIP_EM_AES_256, password.c_str()) != 0) ||
+        !FixEntry(idx, false)) {
       error = fmt::format("cannot add '{}': {}", name, LastError());
       zip_delete(archive, idx);
       return false;
@@ -360,6 +376,7 @@ bool ZipWriter::Create(const std::filesystem::path& file) {
   d.level = 6;
   d.password.clear();
   d.comment.clear();
+  d.reproducible = false;
   d.path = file;
   // libzip only notices a missing folder when it writes; say so now.
   std::error_code ec;
@@ -407,6 +424,8 @@ bool ZipWriter::SetComment(std::string_view comment) {
   impl_->comment = comment;
   return true;
 }
+
+void ZipWriter::SetReproducible(bool on) { impl_->reproducible = on; }
 
 bool ZipWriter::AddFile(std::string_view name, std::span<const std::uint8_t> data) {
   Impl& d = *impl_;
@@ -457,10 +476,16 @@ bool ZipWriter::AddDirectory(std::string_view name) {
   if (!d.CheckOpen() || !d.CheckName(name)) return false;
   std::string entryName(name);
   if (entryName.back() == '\\') entryName.back() = '/';
-  if (zip_dir_add(d.archive, entryName.c_str(), ZIP_FL_ENC_UTF_8) < 0) {
+  const zip_int64_t index = zip_dir_add(d.archive, entryName.c_str(), ZIP_FL_ENC_UTF_8);
+  if (index < 0) {
     d.error = zip_error_code_zip(zip_get_error(d.archive)) == ZIP_ER_EXISTS
                   ? fmt::format("cannot add folder '{}': the archive already has an entry of that name", entryName)
                   : fmt::format("cannot add folder '{}': {}", entryName, d.LastError());
+    return false;
+  }
+  if (!d.FixEntry(static_cast<zip_uint64_t>(index), true)) {
+    d.error = fmt::format("cannot add folder '{}': {}", entryName, d.LastError());
+    zip_delete(d.archive, static_cast<zip_uint64_t>(index));
     return false;
   }
   return true;
@@ -517,6 +542,8 @@ bool IsSafeEntryName(std::string_view name, std::string& normalised) {
     start = end + 1;
   }
   if (out.empty()) return false;
+  // "./C:x" must not become the drive path "C:x" once its "." is dropped.
+  if (out.size() >= 2 && isLetter(out[0]) && out[1] == ':') return false;
   if (EndsWithSeparator(name)) out += '/';
   normalised = std::move(out);
   return true;

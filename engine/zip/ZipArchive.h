@@ -25,6 +25,7 @@ struct EntryInfo {
   std::uint64_t index = 0;          // position in the archive
   std::uint64_t size = 0;           // uncompressed bytes
   std::uint64_t compressedSize = 0; // stored bytes, encryption header included
+  std::uint32_t crc = 0;            // CRC-32 of the uncompressed data, as the directory records it
   bool isDirectory = false;         // the name ends with '/' (or '\\')
   bool isSymlink = false;           // unix mode S_IFLNK in the external attributes
   bool encrypted = false;
@@ -99,6 +100,10 @@ public:
   void SetPassword(std::string_view password);
   // At most 65,535 bytes; the last one set before Close() is written.
   bool SetComment(std::string_view comment);
+  // Entries added from now on get a fixed time (1980-01-01 00:00, the earliest a zip stores) and plain
+  // permissions (files 0644, folders 0755) instead of the clock's time and the source file's mode, so the
+  // same entries always give the same bytes.
+  void SetReproducible(bool on);
 
   // A file entry holding `data` (copied). Entry names are stored as given; an existing name fails.
   bool AddFile(std::string_view name, std::span<const std::uint8_t> data);

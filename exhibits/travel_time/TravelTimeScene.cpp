@@ -19,18 +19,23 @@
 #include "engine/core/Scene.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
-#include "exhibits/common/SceneKit.h"
+#include "toolkit/scenekit/SceneKit.h"
 #include "exhibits/travel_time/Game23Main.h"
 
 using namespace engine;
-namespace kit = exhibit::kit;
+namespace kit = scenekit;
 
 namespace {
 
+// The main pad stays drawn over the game: its title pad and its back and sound buttons along the top
+// 120 px, and in development builds the exhibit chooser along the bottom 180 px. The game's controls keep
+// clear of both: the corner buttons just under the title pad, the rest in one row above the chooser.
+constexpr float kCornerRow = 340;
+constexpr float kControlRow = -290;
+
 void BuildScene(Scene) {
-  auto* canvasGo = GameObject::CreateUI("Canvas");
-  canvasGo->AddComponent<Canvas>();
-  auto* root = kit::Panel("Game23", canvasGo->transform(), false);
+  auto* canvas = kit::MakeCanvas();
+  auto* root = kit::Panel("Game23", canvas->transform(), false);
   auto* game = root->AddComponent<Game23Main>();
   Transform* R = root->transform();
 
@@ -46,8 +51,8 @@ void BuildScene(Scene) {
     img->gameObject()->AddComponent<Armature>()->AddAnimation(anim, length, 1);
     game->ToolGroup.push_back(img->transform());
   }
-  game->Needtimes = kit::Label("Needtimes", F, {-500, -60}, {300, 80}, "0Hours");
-  game->Speed = kit::Label("Speed", F, {500, -60}, {300, 80}, "");
+  game->Needtimes = kit::MeshLabel("Needtimes", F, {-500, -60}, {300, 80}, "0Hours");
+  game->Speed = kit::MeshLabel("Speed", F, {500, -60}, {300, 80}, "");
   auto* bar = kit::Picture("JinDu", F, {0, -160}, {1200, 40}, {0.3f, 0.8f, 0.3f, 1});
   bar->setType(Image::Type::Filled);
   bar->setFillMethod(Image::FillMethod::Horizontal);
@@ -59,24 +64,24 @@ void BuildScene(Scene) {
   const char* names[] = {"Btn_Car", "Btn_Train", "Btn_HighSpeed"};
   const char* captions[] = {"汽车", "火车", "高铁"};
   for (int i = 0; i < 3; ++i) {
-    auto* b = kit::MakeButton(names[i], F, {-400.0f + 400 * i, -380}, {260, 110}, captions[i]);
+    auto* b = kit::MakeButton(names[i], F, {-400.0f + 400 * i, kControlRow}, {260, 110}, captions[i]);
     b->onClick.AddPersistentListener([g, i] { if (g) g->ShowTool(i + 1); });
   }
 
   auto* next = kit::Panel("NextBg", R, false);
   game->NextBg = next;
-  kit::MakeButton("LookBtn", next->transform(), {700, 380}, {260, 110}, "查看")
+  kit::MakeButton("LookBtn", next->transform(), {700, kControlRow}, {260, 110}, "查看")
       ->onClick.AddPersistentListener([g] { if (g) g->ShowLookToolPanel(); });
 
   auto* look = kit::Panel("LookTool", R, false);
   look->AddComponent<CanvasGroup>();
   kit::Picture("LookBg", look->transform(), {0, 0}, {1920, 1080}, {1, 0.95f, 0.85f, 1});
-  kit::MakeButton("FinishBtn", look->transform(), {0, -380}, {260, 110}, "完成")
+  kit::MakeButton("FinishBtn", look->transform(), {0, kControlRow}, {260, 110}, "完成")
       ->onClick.AddPersistentListener([g] { if (g) g->FinishBtnClick(); });
   game->LookTool = look->transform();
 
-  game->CloseBtn = kit::MakeButton("CloseBtn", R, {880, 460}, {120, 120}, "X");
-  game->AganiBtn = kit::MakeButton("AganiBtn", R, {-880, 460}, {160, 120}, "再来");
+  game->CloseBtn = kit::MakeButton("CloseBtn", R, {880, kCornerRow}, {120, 120}, "X");
+  game->AganiBtn = kit::MakeButton("AganiBtn", R, {-860, kCornerRow}, {160, 120}, "再来");
   root->SetActive(true);
 }
 

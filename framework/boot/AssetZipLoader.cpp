@@ -1,13 +1,21 @@
 #include "framework/boot/AssetZipLoader.h"
 
+#include <zlib.h>
+
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <system_error>
+#include <utility>
+#include <vector>
 
 #include "engine/core/Application.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/util/Format.h"
+#include "engine/util/Json.h"
+#include "engine/zip/ZipArchive.h"
 #include "framework/flow/GameMain.h"
 #include "framework/platform/PlatformMsgCom.h"
 
@@ -25,11 +33,39 @@ std::optional<std::string> ReadWhole(const fs::path& file) {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+// A write that fails part way (a full disk) removes what it wrote, so the space comes back.
 bool WriteWhole(const fs::path& file, const void* data, std::size_t size) {
-  std::ofstream out(file, std::ios::binary | std::ios::trunc);
-  out.write(static_cast<const char*>(data), static_cast<std::streamsize>(size));
-  out.close();
-  return static_cast<bool>(out);
+  bool ok = false;
+  {
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out.write(static_cast<const char*>(data), static_cast<std::streamsize>(size));
+    out.close();
+    ok = static_cast<bool>(out);
+  }
+  if (!ok) {
+    std::error_code ec;
+    fs::remove(file, ec);
+  }
+  return ok;
+}
+
+// Size and CRC-32 of a regular file; nothing for anything else.
+std::optional<std::pair<std::uintmax_t, std::uint32_t>> SizeAndCrc(const fs::path& file) {
+  std::error_code ec;
+  if (!fs::is_regular_file(fs::symlink_status(file, ec))) return std::nullopt;
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::vector<char> buffer(1 << 16);
+  uLong crc = crc32(0L, Z_NULL, 0);
+  std::uintmax_t size = 0;
+  while (in) {
+    in.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
+    const auto n = static_cast<uInt>(in.gcount());
+    crc = crc32(crc, reinterpret_cast<const Bytef*>(buffer.data()), n);
+    size += n;
+  }
+  if (in.bad()) return std::nullopt;
+  return std::make_pair(size, static_cast<std::uint32_t>(crc));
 }
 
 // Releases a catalogue request once it is done, whoever is still around to read it.
@@ -92,7 +128,7 @@ void AssetZipLoader::Start0() {
   // A swap that was cut short between its two renames left the installed images aside: take them back.
   std::error_code ec;
   const fs::path images = PersistentPath(ImageFolderName), aside = PersistentPath(SetAsideFolderName);
-  if (!fs::exists(images, ec) && fs::is_directory(aside, ec)) {
+  if (!fs::exists(fs::symlink_status(images, ec)) && fs::is_directory(fs::symlink_status(aside, ec))) {
     fs::rename(aside, images, ec);
     engine::Debug::LogWarning("AssetZipLoader: took back the recognition images set aside by an unfinished installation" +
                               (ec ? ": " + ec.message() : std::string()));
@@ -119,6 +155,11 @@ void AssetZipLoader::GoDownLoad(TextHandle op) {
   if (!_localVer || *_localVer != _remoteVer) {
     engine::Debug::Log("AssetZipLoader: recognition images '" + _localVer.value_or("(none)") + "' installed, '" +
                        _remoteVer + "' offered: downloading");
+    download = true;
+    DownLoad();
+  } else if (const std::string damage = InstalledDamage(); !damage.empty()) {
+    engine::Debug::LogWarning("AssetZipLoader: the installed recognition images '" + _remoteVer + "' are damaged (" +
+                              damage + "); they are installed again from the archive");
     download = true;
     DownLoad();
   } else {
@@ -149,10 +190,12 @@ void AssetZipLoader::OnDownloaded(TextHandle op) {
   const std::vector<std::uint8_t>& bytes = op.Result()->bytes;
   std::error_code ec;
   const fs::path staging = PersistentPath(StagingFolderName);
-  if (fs::exists(staging, ec)) DeleteDirectory(staging.string());
+  if (fs::exists(fs::symlink_status(staging, ec))) DeleteDirectory(staging.string());
   fs::create_directories(engine::Application::persistentDataPath(), ec);
+  // A link in the archive's place would have the archive written over its target.
+  if (fs::is_symlink(fs::symlink_status(_zipFilePath, ec))) fs::remove(_zipFilePath, ec);
   if (!WriteWhole(_zipFilePath, bytes.data(), bytes.size())) {
-    KeepInstalledImages("the archive could not be written to '" + _zipFilePath + "'");
+    KeepInstalledImages("the archive could not be written to '" + _zipFilePath + "' (the partial file is removed)");
     return;
   }
   engine::Handle<AssetZipLoader> self(this);
@@ -169,7 +212,7 @@ void AssetZipLoader::OnUnzipped(engine::AsyncOperation& task) {
   if (!task.succeeded()) error = "the archive could not be unpacked: " + task.error();
   else ReplaceImageFolder(error);
   const fs::path staging = PersistentPath(StagingFolderName);
-  if (fs::exists(staging, ec)) DeleteDirectory(staging.string());
+  if (fs::exists(fs::symlink_status(staging, ec))) DeleteDirectory(staging.string());
   if (!error.empty()) {
     KeepInstalledImages(error);
     return;
@@ -187,8 +230,10 @@ bool AssetZipLoader::ReplaceImageFolder(std::string& error) {
     error = "the archive holds no folder '" + ImageFolderName + "/'";
     return false;
   }
-  if (fs::exists(aside, ec)) DeleteDirectory(aside.string());
-  const bool hadImages = fs::exists(images, ec);
+  if (fs::exists(fs::symlink_status(aside, ec))) DeleteDirectory(aside.string());
+  // The list describes the folder being replaced; it is written again for the new one.
+  fs::remove(PersistentPath(InstalledListName), ec);
+  const bool hadImages = fs::exists(fs::symlink_status(images, ec));
   if (hadImages) {
     fs::rename(images, aside, ec);
     if (ec) {
@@ -204,7 +249,60 @@ bool AssetZipLoader::ReplaceImageFolder(std::string& error) {
     return false;
   }
   if (hadImages) DeleteDirectory(aside.string());
+  WriteInstalledList();
   return true;
+}
+
+void AssetZipLoader::WriteInstalledList() {
+  engine::Json files = engine::Json::array();
+  std::error_code ec;
+  const fs::path data = engine::Application::persistentDataPath();
+  for (fs::recursive_directory_iterator it(PersistentPath(ImageFolderName), ec), end; !ec && it != end;
+       it.increment(ec)) {
+    if (!it->is_regular_file(ec)) continue;
+    const auto file = SizeAndCrc(it->path());
+    if (!file) continue;
+    files.push_back({{"path", it->path().lexically_relative(data).generic_string()},
+                     {"size", file->first},
+                     {"crc", file->second}});
+  }
+  const std::string text = engine::Json{{"files", files}}.dump(1, '\t');
+  const fs::path list = PersistentPath(InstalledListName);
+  fs::path temp = list;
+  temp += ".tmp";
+  if (ec || !WriteWhole(temp, text.data(), text.size()) || (fs::rename(temp, list, ec), ec)) {
+    fs::remove(temp, ec);
+    engine::Debug::LogWarning("AssetZipLoader: the list of installed recognition images could not be written; "
+                              "damage to them will not be noticed");
+  }
+}
+
+std::string AssetZipLoader::InstalledDamage() const {
+  std::error_code ec;
+  const fs::path images = PersistentPath(ImageFolderName);
+  if (!fs::is_directory(images, ec)) return "the folder '" + ImageFolderName + "/' is missing";
+  const auto text = ReadWhole(PersistentPath(InstalledListName));
+  if (!text) return "";  // installed before lists were kept: only the folder can be checked
+  const fs::path data = engine::Application::persistentDataPath();
+  try {
+    const engine::Json list = engine::ParseJson(*text);
+    for (const engine::Json& f : list.at("files")) {
+      const std::string path = f.at("path").get<std::string>();
+      const auto size = engine::JsonGet<std::uintmax_t>(f.at("size"));
+      const auto crc = engine::JsonGet<std::uint32_t>(f.at("crc"));
+      std::string normalised;
+      if (!engine::zip::IsSafeEntryName(path, normalised)) return "the list names '" + path + "'";
+      const auto now = SizeAndCrc(data / normalised);
+      if (!now) return "'" + normalised + "' is missing";
+      if (now->first != size)
+        return "'" + normalised + "' has " + std::to_string(now->first) + " bytes, " + std::to_string(size) +
+               " were installed";
+      if (now->second != crc) return "'" + normalised + "' is not what was installed";
+    }
+  } catch (const std::exception& e) {
+    return "the list '" + InstalledListName + "' is unreadable: " + engine::detail::JsonErrorText(e);
+  }
+  return "";
 }
 
 void AssetZipLoader::KeepInstalledImages(const std::string& reason) {
@@ -308,7 +406,14 @@ std::string AssetZipLoader::PersistentPath(const std::string& name) const {
 
 void AssetZipLoader::DeleteDirectory(const std::string& file) {
   try {
-    const fs::path folder(file);
+    fs::path folder(file);
+    // "x/" names the folder x; a trailing separator would make the check below see through a link.
+    if (!folder.has_filename() && folder.has_parent_path()) folder = folder.parent_path();
+    // A link in the folder's place is removed as itself: its target is none of ours to empty.
+    if (fs::is_symlink(fs::symlink_status(folder))) {
+      fs::remove(folder);
+      return;
+    }
     fs::permissions(folder, fs::perms::owner_all, fs::perm_options::add);
     for (const auto& entry : fs::directory_iterator(folder)) {
       // A link is removed as itself, never followed.

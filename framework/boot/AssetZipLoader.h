@@ -11,6 +11,11 @@
 // installation, byte for byte). A new version is unpacked into "RecognitionImage.staging/" next to the
 // installed folder, and only a complete unpacking replaces it and writes the version file: a failed download
 // or unpacking is logged, leaves the installed images and the version file as they were, and the boot goes on.
+//
+// Self-repair: a completed installation also writes "RecognitionImageFiles.json", every installed file with
+// its size and CRC-32. When the version file says the offered version is installed but the folder is gone,
+// or a listed file is missing, resized or damaged, the images are installed again from the archive (the
+// catalogue's cached copy, itself checked against its MD5).
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -48,6 +53,7 @@ class AssetZipLoader : public engine::Behaviour, public IProgress<float> {
   static inline const std::string ImageFolderName = "RecognitionImage";
   static inline const std::string StagingFolderName = "RecognitionImage.staging";
   static inline const std::string SetAsideFolderName = "RecognitionImage.old";
+  static inline const std::string InstalledListName = "RecognitionImageFiles.json";
 
   // --- run-time state ---
   engine::AsyncOperationHandle<std::shared_ptr<engine::TextAsset>> _operationHandle;  // the archive
@@ -68,7 +74,7 @@ class AssetZipLoader : public engine::Behaviour, public IProgress<float> {
   // The unpacking's progress: tip "正在解压...", slider and percent label.
   void Report(float value) override;
   // Deletes a folder with everything in it; a failure (a missing folder too) is logged as its message and
-  // ends the call.
+  // ends the call. Links are never followed, the folder itself included: a link is removed as itself.
   static void DeleteDirectory(const std::string& file);
   // loader.Load(), for scene event bindings.
   void Next();
@@ -85,6 +91,9 @@ class AssetZipLoader : public engine::Behaviour, public IProgress<float> {
   void OnDownloaded(engine::AsyncOperationHandle<std::shared_ptr<engine::TextAsset>> op);
   void OnUnzipped(engine::AsyncOperation& task);
   bool ReplaceImageFolder(std::string& error);
+  // Why the installed images do not match what was installed; empty when they do (or cannot be told).
+  std::string InstalledDamage() const;
+  void WriteInstalledList();
   void KeepInstalledImages(const std::string& reason);
   void RecogImageFinished();
   engine::Routine LoadAllAsset();

@@ -28,7 +28,7 @@ engine::TextMeshLabel* Label(const char* name, engine::Transform* parent, engine
 // The shared progress screen plus "Percent" and "Tip" labels, an AssetZipLoader and a SceneLoader for
 // "Init" that does not load on enable.
 void BuildBoot(engine::Scene) {
-  auto screen = BuildProgressScreen(engine::Color(0.08f, 0.1f, 0.16f, 1), engine::Color(0.3f, 0.7f, 1.0f, 1));
+  auto screen = BuildProgressScreen(engine::Color{0.08f, 0.1f, 0.16f, 1}, engine::Color{0.3f, 0.7f, 1.0f, 1});
   auto* canvasObject = screen.canvas;
   auto* slider = screen.slider;
 

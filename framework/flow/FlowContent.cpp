@@ -4,7 +4,6 @@
 #include <fstream>
 #include <sstream>
 
-#include "engine/ar/Tracking.h"
 #include "engine/assets/Addressables.h"
 #include "engine/assets/Catalogue.h"
 #include "engine/core/GameObject.h"
@@ -12,20 +11,17 @@
 #include "engine/core/Player.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
-#include "engine/render/Camera.h"
-#include "engine/ui/Canvas.h"
-#include "engine/ui/Graphic.h"
-#include "engine/ui/Selectable.h"
-#include "engine/ui/Text.h"
 #include "engine/util/Json.h"
 #include "framework/flow/GameMain.h"
 #include "framework/mainpad/MainPad.h"
 #include "framework/mainpad/UIRoot.h"
 #include "framework/recognition/ARRecogNode.h"
 #include "framework/recognition/ImageTrackingMultiTargetControl.h"
+#include "framework/scenekit/SceneParts.h"
 
 namespace fs = std::filesystem;
 using namespace engine;
+namespace kit = scenekit;
 
 namespace {
 
@@ -37,58 +33,6 @@ std::optional<std::string> ReadFile(const fs::path& path) {
   return s.str();
 }
 
-// --- UI pieces ---
-
-RectTransform* Place(GameObject* go, Vector2 anchorMin, Vector2 anchorMax, Vector2 pos, Vector2 size) {
-  auto* rt = go->rectTransform();
-  rt->setAnchors(anchorMin, anchorMax);
-  rt->setAnchoredPosition(pos);
-  rt->setSizeDelta(size);
-  return rt;
-}
-
-GameObject* Stretched(const char* name, Transform* parent) {
-  auto* go = GameObject::CreateUI(name, parent);
-  Place(go, {0, 0}, {1, 1}, {0, 0}, {0, 0});
-  return go;
-}
-
-// A picture that only decorates: it never takes the pointer, so the page scenes below stay usable.
-Image* Decor(GameObject* go, Color c) {
-  auto* image = go->AddComponent<Image>();
-  image->setColor(c);
-  image->setRaycastTarget(false);
-  return image;
-}
-
-TextMeshLabel* Label(const char* name, Transform* parent, const std::string& text, float size) {
-  auto* go = Stretched(name, parent);
-  auto* label = go->AddComponent<TextMeshLabel>();
-  label->setText(text);
-  label->setFontSize(size);
-  label->setAlignment(TextAnchor::MiddleCenter);
-  label->setRaycastTarget(false);
-  return label;
-}
-
-template <class T>
-T* Control(const char* name, Transform* parent, Vector2 anchor, Vector2 pos, Vector2 size, Color c) {
-  auto* go = GameObject::CreateUI(name, parent);
-  Place(go, anchor, anchor, pos, size);
-  auto* image = go->AddComponent<Image>();
-  image->setColor(c);
-  auto* control = go->AddComponent<T>();
-  control->setTargetGraphic(image);
-  return control;
-}
-
-Button* LabelledButton(const char* name, Transform* parent, Vector2 anchor, Vector2 pos, Vector2 size,
-                       const std::string& text) {
-  auto* button = Control<Button>(name, parent, anchor, pos, size, {0.12f, 0.45f, 0.85f, 1});
-  Label("Text", button->transform(), text, 32);
-  return button;
-}
-
 // --- the AR rig ---
 
 //   ArMode              ARController (display, worker thread)
@@ -97,18 +41,13 @@ Button* LabelledButton(const char* name, Transform* parent, Vector2 anchor, Vect
 //       ImageTracker    ImageTracker
 //     MultiTarget       ImageTrackingMultiTargetControl (configuration "ArConfig" from the catalogue)
 GameObject* BuildArRig(Transform* parent) {
-  auto* rig = GameObject::Create(kArRigTemplate, parent);
-  rig->AddComponent<ar::ARController>();
-  auto* sessionObject = GameObject::Create("ARSession", rig->transform());
-  auto* session = sessionObject->AddComponent<ar::ARSession>();
-  GameObject::Create("CameraDevice", sessionObject->transform())->AddComponent<ar::CameraDevice>();
-  GameObject::Create("ImageTracker", sessionObject->transform())->AddComponent<ar::ImageTracker>();
-  auto* multi = GameObject::Create("MultiTarget", rig->transform());
+  const kit::ArRig rig = kit::MakeArRig(kArRigTemplate, parent);
+  auto* multi = GameObject::Create("MultiTarget", rig.root->transform());
   auto* control = multi->AddComponent<ImageTrackingMultiTargetControl>();
-  control->Session = session;
+  control->Session = rig.session;
   control->useBundle = true;
   control->bundleName = "ArConfig";
-  return rig;
+  return rig.root;
 }
 
 // --- recognition templates ---
@@ -130,27 +69,28 @@ GameObject* BuildRecogTemplate(const ExhibitRow& row, Transform* parent) {
 //       Tip             what the button does
 //       ArButton        "开始扫描" (exhibits opened by their picture)  or  GameButton "开始游戏" (games)
 GameObject* BuildGuideScreen(const ExhibitRow& row, Transform* parent) {
-  auto* root = GameObject::CreateUI("StartScreen-" + std::to_string(row.id), parent);
-  Place(root, {0, 0}, {1, 1}, {0, 0}, {0, 0});
-  root->AddComponent<Image>()->setColor({0, 0, 0, 0.6f});  // takes the pointer: the scene waits behind it
-  auto* card = GameObject::CreateUI("Card", root->transform());
-  Place(card, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {900, 600});
-  Decor(card, {1, 1, 1, 0.95f});
-  auto* title = Label("Title", card->transform(), row.title, 56);
-  Place(title->gameObject(), {0, 1}, {1, 1}, {0, -90}, {0, 120});
+  // The backdrop takes the pointer: the scene waits behind it.
+  auto* root = kit::Backdrop("StartScreen-" + std::to_string(row.id), parent, {0, 0, 0, 0.6f})->gameObject();
+  auto* card = kit::Decor("Card", root->transform(), {0, 0}, {900, 600}, {1, 1, 1, 0.95f});
+  auto* title = kit::MeshLabel("Title", card->transform(), {0, -90}, {0, 120}, row.title, 56);
+  kit::Anchor(title->gameObject(), {0, 1}, {1, 1}, {0, -90}, {0, 120});
   title->setColor({0.1f, 0.1f, 0.1f, 1});
 
   auto* screen = root->AddComponent<StartScreen>();
   const bool game = row.opener == "guide";
-  auto* tip = Label("Tip", card->transform(), game ? "点击按钮开始游戏" : "点击按钮后将摄像头对准展品图片", 36);
-  Place(tip->gameObject(), {0, 0.5f}, {1, 0.5f}, {0, 20}, {0, 80});
+  auto* tip = kit::MeshLabel("Tip", card->transform(), {0, 20}, {0, 80},
+                             game ? "点击按钮开始游戏" : "点击按钮后将摄像头对准展品图片", 36);
+  kit::Anchor(tip->gameObject(), {0, 0.5f}, {1, 0.5f}, {0, 20}, {0, 80});
   tip->setColor({0.2f, 0.2f, 0.2f, 1});
+  auto* button = kit::MakeButton(game ? "GameButton" : "ArButton", card->transform(), {0, 110}, {360, 110},
+                                 game ? "开始游戏" : "开始扫描");
+  kit::Pin(button->gameObject(), {0.5f, 0});
   if (game) {
     screen->GameId = row.id;
-    screen->gameButton = LabelledButton("GameButton", card->transform(), {0.5f, 0}, {0, 110}, {360, 110}, "开始游戏");
+    screen->gameButton = button;
   } else {
     screen->ArId = row.id;
-    screen->arButton = LabelledButton("ArButton", card->transform(), {0.5f, 0}, {0, 110}, {360, 110}, "开始扫描");
+    screen->arButton = button;
   }
   return root;
 }
@@ -177,75 +117,61 @@ void BuildInit(const std::vector<ExhibitRow>& rows) {
   auto* flow = GameMain::Instance();
   auto* flowObject = flow->gameObject();
   flow->ArMode = ObjectTemplate{kArRigTemplate, kArRigTemplate};
-  auto* cameraObject = GameObject::Create("Main Camera", flowObject->transform());
-  cameraObject->setTag("MainCamera");
-  auto* camera = cameraObject->AddComponent<Camera>();
-  cameraObject->SetActive(false);
+  auto* camera = kit::MakeCamera("Main Camera", {0, 0, 0}, true, flowObject->transform());
+  camera->gameObject()->SetActive(false);
   flow->mainCamera = camera;
 
   auto* rootObject = UIRoot::Instance()->gameObject();
-  auto* canvasObject = GameObject::CreateUI("Canvas", rootObject->transform());
-  auto* canvas = canvasObject->AddComponent<Canvas>();
-  canvas->setSortingOrder(10);
+  auto* canvas = kit::MakeCanvas("Canvas", rootObject->transform(), {0, 0}, 10);
 
-  auto* padObject = Stretched("MainPad", canvasObject->transform());
+  auto* padObject = kit::Panel("MainPad", canvas->transform());
   auto* pad = padObject->AddComponent<MainPad>();
   auto* padT = padObject->transform();
 
-  auto* bg = Stretched("BgPad", padT);
-  Decor(bg, {0.05f, 0.08f, 0.15f, 0.25f});
-  bg->SetActive(false);
-  pad->BgPad = bg;
+  pad->BgPad = kit::Backdrop("BgPad", padT, {0.05f, 0.08f, 0.15f, 0.25f}, false, false)->gameObject();
 
-  auto* scan = Stretched("ScanPad", padT);
-  auto* frame = GameObject::CreateUI("Frame", scan->transform());
-  Place(frame, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {640, 640});
-  Decor(frame, {1, 1, 1, 0.15f});
-  auto* scanTip = Label("Tip", scan->transform(), "请将摄像头对准展品图片", 36);
-  Place(scanTip->gameObject(), {0, 0}, {1, 0}, {0, 120}, {0, 80});
+  auto* scan = kit::Panel("ScanPad", padT);
+  kit::Decor("Frame", scan->transform(), {0, 0}, {640, 640}, {1, 1, 1, 0.15f});
+  auto* scanTip = kit::MeshLabel("Tip", scan->transform(), {0, 120}, {0, 80}, "请将摄像头对准展品图片", 36);
+  kit::Anchor(scanTip->gameObject(), {0, 0}, {1, 0}, {0, 120}, {0, 80});
   scan->SetActive(false);
   pad->ScanPad = scan;
 
-  auto* titlePad = GameObject::CreateUI("TitlePad", padT);
-  Place(titlePad, {0, 1}, {1, 1}, {0, -60}, {0, 120});
-  Decor(titlePad, {0, 0, 0, 0.5f});
-  pad->Title = Label("Title", titlePad->transform(), "AR扫描", 48);
-  titlePad->SetActive(false);
-  pad->TitlePad = titlePad;
+  auto* titlePad = kit::Decor("TitlePad", padT, {0, -60}, {0, 120}, {0, 0, 0, 0.5f});
+  kit::Anchor(titlePad->gameObject(), {0, 1}, {1, 1}, {0, -60}, {0, 120});
+  pad->Title = kit::MeshLabel("Title", titlePad->transform(), {0, 0}, {0, 0}, "AR扫描", 48);
+  kit::Stretch(pad->Title->gameObject());
+  titlePad->gameObject()->SetActive(false);
+  pad->TitlePad = titlePad->gameObject();
   for (const auto& row : rows) {
     if (static_cast<int>(pad->titles.size()) <= row.id) pad->titles.resize(row.id + 1);
     pad->titles[row.id] = row.title;
   }
 
-  auto* back = LabelledButton("Back", padT, {0, 1}, {80, -60}, {120, 100}, "返回");
+  auto* back = kit::MakeButton("Back", padT, {80, -60}, {120, 100}, "返回");
+  kit::Pin(back->gameObject(), {0, 1});
   back->onClick.AddPersistentListener([pad] { pad->BackToMain(); }, pad);
-  auto* sound = Control<Toggle>("Sound", padT, {1, 1}, {-80, -60}, {100, 100}, {0.9f, 0.9f, 0.9f, 1});
-  auto* soundOn = GameObject::CreateUI("On", sound->transform());
-  Place(soundOn, {0.2f, 0.2f}, {0.8f, 0.8f}, {0, 0}, {0, 0});
-  sound->setGraphic(Decor(soundOn, {0.12f, 0.45f, 0.85f, 1}));
-  sound->SetIsOnWithoutNotify(true);
+  auto* sound = kit::MakeToggle("Sound", padT, {-80, -60}, {100, 100}, {0.9f, 0.9f, 0.9f, 1});
+  kit::Pin(sound->gameObject(), {1, 1});
   sound->onValueChanged.AddPersistentListener([pad](bool on) { pad->SoundToggle(on); }, pad);
 
-  pad->last = LabelledButton("Last", padT, {0, 0}, {120, 80}, {180, 100}, "上一个");
+  pad->last = kit::MakeButton("Last", padT, {120, 80}, {180, 100}, "上一个");
+  kit::Pin(pad->last->gameObject(), {0, 0});
   pad->last->onClick.AddPersistentListener([] {
     if (auto* g = GameMain::Instance()) g->ChooseLast();
   });
-  pad->next = LabelledButton("Next", padT, {1, 0}, {-120, 80}, {180, 100}, "下一个");
+  pad->next = kit::MakeButton("Next", padT, {-120, 80}, {180, 100}, "下一个");
+  kit::Pin(pad->next->gameObject(), {1, 0});
   pad->next->onClick.AddPersistentListener([] {
     if (auto* g = GameMain::Instance()) g->ChooseNext();
   });
 
-  auto* slider = Control<Slider>("Slider", padT, {0.5f, 0}, {0, 80}, {800, 40}, {0.3f, 0.3f, 0.3f, 1});
-  auto* fillArea = Stretched("Fill Area", slider->transform());
-  auto* fill = Stretched("Fill", fillArea->transform());
-  Decor(fill, {0.12f, 0.45f, 0.85f, 1});
-  slider->setFillRect(fill->rectTransform());
-  auto* numberObject = GameObject::CreateUI("Number", slider->transform());
-  Place(numberObject, {0.5f, 1}, {0.5f, 1}, {0, 40}, {160, 60});
-  pad->number = numberObject->AddComponent<TextMeshLabel>();
-  pad->number->setText("0");
-  pad->number->setAlignment(TextAnchor::MiddleCenter);
-  pad->go = LabelledButton("Go", slider->transform(), {1, 0.5f}, {110, 0}, {160, 80}, "进入");
+  auto* slider = kit::MakeSlider("Slider", padT, {0, 80}, {800, 40}, {0.3f, 0.3f, 0.3f, 1});
+  kit::Pin(slider->gameObject(), {0.5f, 0});
+  pad->number = kit::MeshLabel("Number", slider->transform(), {0, 40}, {160, 60}, "0");
+  kit::Pin(pad->number->gameObject(), {0.5f, 1});
+  pad->go = kit::MakeButton("Go", slider->transform(), {110, 0}, {160, 80}, "进入");
+  kit::Pin(pad->go->gameObject(), {1, 0.5f});
   pad->Slider = slider;
 
   Object::DontDestroyOnLoad(flowObject);
@@ -282,10 +208,10 @@ std::optional<std::vector<ExhibitRow>> ReadExhibitTable() {
 
   std::vector<ExhibitRow> rows;
   try {
-    const Json table = Json::parse(*text);
+    const Json table = engine::ParseJson(*text);
     for (const Json& r : table.at("exhibits")) {
       ExhibitRow row;
-      row.id = r.at("id").get<int>();
+      row.id = engine::JsonGet<int>(r.at("id"));
       row.key = r.at("key").get<std::string>();
       row.title = r.at("title").get<std::string>();
       row.scene = r.at("scene").get<std::string>();
@@ -296,7 +222,7 @@ std::optional<std::vector<ExhibitRow>> ReadExhibitTable() {
       rows.push_back(std::move(row));
     }
   } catch (const std::exception& e) {
-    return fail(detail::JsonErrorText(e));
+    return fail("'" + (folder / entry->file).string() + "': " + detail::JsonErrorText(e));
   }
   return rows;
 }

@@ -212,6 +212,12 @@ void GameMain::OnChooseAr(int index) {
 }
 
 void GameMain::OnRecognizeArSignal(int arid, const std::string& scene) {
+  // A page that just failed to load is not asked for again while the camera keeps seeing its picture: that
+  // would go round through "Loading" and back to "Empty" for as long as the picture stays in view.
+  if (auto* mgr = SceneMgr::HasInstance() ? SceneMgr::Instance() : nullptr; mgr && mgr->failedScene == scene) {
+    Debug::Log("GameMain: '" + scene + "' failed to load; it opens again once its picture is lost and found again");
+    return;
+  }
   CurrentArID = arid;
   Signals::Get<ChooseArSignal>().Dispatch(arid);
   LoadScene(scene);
@@ -248,6 +254,8 @@ void GameMain::OnActiveSceneChanged(engine::Scene oldScene, engine::Scene newSce
 void GameMain::OnSceneLoaded(engine::Scene scene, LoadSceneMode mode) {
   const std::string name = scene.name();
   Debug::Log("OnSceneLoaded " + name);
+  // A scene that arrives for a superseded change is dropped at once: it must not bring up scanning.
+  if (auto* mgr = SceneMgr::HasInstance() ? SceneMgr::Instance() : nullptr; mgr && mgr->IsSuperseded(name)) return;
   if (name == "Empty") {
     if (loadAll) CurrentArID = -100;
     Signals::Get<MainBgPadSignal>().Dispatch(true);
@@ -258,6 +266,8 @@ void GameMain::OnSceneLoaded(engine::Scene scene, LoadSceneMode mode) {
     ReLoad();
   } else if (name == SceneMgr::LoadingScene) {
     Signals::Get<ARScanSignal>().Dispatch(false);
+    // A guide screen belongs to the scan it was shown for, not to the next scene.
+    Signals::Get<ShowGuideSignal>().Dispatch(false);
   } else if (name == "Init") {
     OpenAr();
   }

@@ -107,14 +107,20 @@ void MainPad::OnShowGuide(bool show) {
   if (id < 0) return;
   const std::string key = "StartScreen-" + std::to_string(id);
   engine::Handle<MainPad> self(this);
+  const engine::Scene askedIn = engine::SceneManager::GetActiveScene();
   auto load = engine::Addressables::LoadAssetAsync<engine::ObjectTemplate>(key);
-  load.Completed([self, key](engine::AsyncOperationHandle<std::shared_ptr<engine::ObjectTemplate>> op) {
+  load.Completed([self, key, askedIn](engine::AsyncOperationHandle<std::shared_ptr<engine::ObjectTemplate>> op) {
     if (op.Status() != engine::AsyncStatus::Succeeded) {
       Debug::LogError("MainPad: the guide screen '" + key + "' did not load: " + op.OperationException());
       return;
     }
     auto* pad = self.get();
     if (!pad || !op.Result()) return;
+    // The scene changed while it loaded: the screen would stand over a scene it was not asked for.
+    if (engine::SceneManager::GetActiveScene() != askedIn) {
+      Debug::Log("MainPad: the guide screen '" + key + "' came after the scene changed; not shown");
+      return;
+    }
     if (auto* previous = pad->StartUpScreen.get()) engine::Object::Destroy(previous);
     // A screen that chooses on its own does it while it is made, before it is stored here.
     engine::GameObject* screen = op.Result()->Instantiate(pad->transform());

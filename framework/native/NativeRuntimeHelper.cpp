@@ -165,12 +165,13 @@ void NativeRuntimeHelper::RunCallbacks(std::vector<AppStateCallback>& list, bool
   }
 }
 
+// Only the runtime component in use relays, so a stray second one cannot call every listener twice.
 void NativeRuntimeHelper::OnApplicationFocus(bool hasFocus) {
-  RunCallbacks(mFocusCallbackQueue, hasFocus, "OnApplicationFocus");
+  if (mInstance.get() == this) RunCallbacks(mFocusCallbackQueue, hasFocus, "OnApplicationFocus");
 }
 
 void NativeRuntimeHelper::OnApplicationPause(bool paused) {
-  RunCallbacks(mPauseCallbackQueue, paused, "OnApplicationPause");
+  if (mInstance.get() == this) RunCallbacks(mPauseCallbackQueue, paused, "OnApplicationPause");
 }
 
 void NativeRuntimeHelper::DestroyProxy() {

@@ -77,10 +77,10 @@ class NativeRuntimeHelper : public engine::Behaviour {
   // Destroys the runtime object when nothing uses it (no queued action, no focus or pause callback).
   static void DestroyProxy();
 
-  // The app gained or lost focus, or was paused or resumed: every callback runs in list order with the new
-  // state. The engine has no such events of its own; the player calls these.
-  void OnApplicationFocus(bool hasFocus);
-  void OnApplicationPause(bool paused);
+  // The app gained or lost focus, or was paused or resumed (the engine's application events): every callback
+  // runs in list order with the new state.
+  void OnApplicationFocus(bool hasFocus) override;
+  void OnApplicationPause(bool paused) override;
 
   void Awake() override;
   void Update() override;  // the per-frame drain

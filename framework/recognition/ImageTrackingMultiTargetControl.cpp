@@ -8,6 +8,8 @@
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
 #include "engine/util/Format.h"
+#include "engine/zip/ZipArchive.h"
+#include "framework/scenes/SceneMgr.h"
 
 namespace fs = std::filesystem;
 using engine::Debug;
@@ -25,16 +27,47 @@ std::optional<std::string> ReadFile(const fs::path& path) {
   return s.str();
 }
 
-// The base folder joined with the entry, with slashes only (the configuration may be written on Windows).
-std::string TargetPath(const ImageFile& image, const std::string& entry) {
+// The target data file of an entry: the base folder joined with the entry, with slashes only (the
+// configuration may be written on Windows). The entry must name a file below the base folder: an absolute
+// path, a ".." part, a folder, a device or a file far larger than any target data is refused with the
+// reason, so that the configuration can never make the tracker read outside the images.
+std::optional<std::string> TargetPath(const ImageFile& image, const std::string& entry, std::string* why) {
   const std::string& base = image.pathType == ImageFile::PathType::PersistentDataPath
                                 ? engine::Application::persistentDataPath()
                                 : engine::Application::streamingAssetsPath();
-  std::string path;
-  if (!entry.empty() && (entry.front() == '/' || entry.front() == '\\')) path = entry;
-  else if (base.empty()) path = entry;
-  else path = base + "/" + entry;
-  std::replace(path.begin(), path.end(), '\\', '/');
+  std::string normalised;
+  if (!engine::zip::IsSafeEntryName(entry, normalised) || normalised.back() == '/') {
+    *why = "it is not a file path below the images folder";
+    return std::nullopt;
+  }
+  const std::string path = base.empty() ? normalised : base + "/" + normalised;
+  std::error_code ec;
+  const fs::file_status status = fs::status(path, ec);
+  if (fs::exists(status)) {
+    if (fs::is_directory(status)) {
+      *why = "it is a folder";
+      return std::nullopt;
+    }
+    if (!fs::is_regular_file(status)) {
+      *why = "it is not a regular file";
+      return std::nullopt;
+    }
+    if (const auto size = fs::file_size(path, ec); !ec && size > engine::ar::kMaxTargetFileBytes) {
+      *why = engine::Format("it has {0} bytes, more than any target data file", static_cast<long long>(size));
+      return std::nullopt;
+    }
+  }
+  return path;
+}
+
+// Whether an entry makes a target; a refused one is logged once, when its group is built.
+std::optional<std::string> CheckedTargetPath(const ImageFile& image, const std::string& entry, int group,
+                                             bool log) {
+  std::string why;
+  auto path = TargetPath(image, entry, &why);
+  if (!path && log)
+    Debug::LogError("ImageTrackingMultiTargetControl: group " + std::to_string(group) + ", image '" + image.name +
+                    "': the target path '" + entry + "' is skipped: " + why);
   return path;
 }
 
@@ -42,17 +75,17 @@ std::string TargetPath(const ImageFile& image, const std::string& entry) {
 
 // --- configuration ---
 
-bool ImageTrackingMultiTargetControl::ParseSetting(const std::string& text) {
+bool ImageTrackingMultiTargetControl::ParseSetting(const std::string& text, const std::string& source) {
   if (text.find_first_not_of(" \t\r\n") == std::string::npos) {
     Debug::LogError("加载ar配置文件失败");
     return false;
   }
   engine::Json j;
   try {
-    j = engine::Json::parse(text);
+    j = engine::ParseJson(text);
   } catch (const std::exception& e) {
     // A configuration that is not JSON loads nothing; the flow waits for groups that never come.
-    Debug::LogError("加载ar配置文件失败: " + engine::detail::JsonErrorText(e));
+    Debug::LogError("加载ar配置文件失败: " + source + ": " + engine::detail::JsonErrorText(e));
     return false;
   }
   if (!j.is_object()) {
@@ -61,9 +94,9 @@ bool ImageTrackingMultiTargetControl::ParseSetting(const std::string& text) {
   }
   ImageJson setting;
   try {
-    setting = j.get<ImageJson>();
+    setting = engine::JsonGet<ImageJson>(j);
   } catch (const std::exception& e) {
-    Debug::LogError("加载ar配置文件失败: " + engine::detail::JsonErrorText(e));
+    Debug::LogError("加载ar配置文件失败: " + source + ": " + engine::detail::JsonErrorText(e));
     return false;
   }
   _setting = std::move(setting);
@@ -84,7 +117,7 @@ void ImageTrackingMultiTargetControl::LoadSetting() {
       std::string text = op.Result() ? op.Result()->text : std::string();
       engine::Addressables::Release(op);
       // The rig may have gone while the text was loading.
-      if (auto* me = self.get()) me->ParseSetting(text);
+      if (auto* me = self.get()) me->ParseSetting(text, "'" + me->bundleName + "'");
     });
     return;
   }
@@ -93,7 +126,7 @@ void ImageTrackingMultiTargetControl::LoadSetting() {
       Debug::LogError("加载ar配置文件失败");
       return;
     }
-    ParseSetting(jsonTextAsset->text);
+    ParseSetting(jsonTextAsset->text, "'" + jsonTextAsset->name + "'");
     return;
   }
   const fs::path persistent = fs::path(engine::Application::persistentDataPath()) / jsonPath;
@@ -115,7 +148,7 @@ void ImageTrackingMultiTargetControl::LoadSetting() {
     Debug::LogError("加载ar配置文件失败: no file '" + jsonPath + "'");
     return;
   }
-  ParseSetting(*text);
+  ParseSetting(*text, "'" + jsonPath + "'");
 }
 
 void ImageTrackingMultiTargetControl::CreateTargets() {
@@ -128,7 +161,10 @@ engine::Routine ImageTrackingMultiTargetControl::WaitSetting() {
   while (!_setting) co_await engine::NextFrame{};
   const int count = ConfiguredGroupCount();
   for (int i = 0; i < count; ++i) {
-    for (const auto& image : _setting->groups[i].images) totalLoad += static_cast<int>(image.fullPath.size());
+    const auto& group = _setting->groups[i];
+    for (const auto& image : group.images)
+      for (const auto& entry : image.fullPath)
+        if (CheckedTargetPath(image, entry, group.id, false)) ++totalLoad;
     CreateGroupTargets(i);
   }
   Debug::Log("totalLoad " + std::to_string(totalLoad));
@@ -152,12 +188,13 @@ void ImageTrackingMultiTargetControl::CreateGroupTargets(int index) {
 
   for (const ImageFile& image : group.images) {
     for (const std::string& entry : image.fullPath) {
+      const auto path = CheckedTargetPath(image, entry, group.id, true);
+      if (!path) continue;
       auto* target = CreateTargetNode("ImageTarget-" + image.name, groupObject);
       target->setTracker(imageTracker.get());
       target->sourceType = engine::ar::TargetSourceType::TargetDataFile;
-      const std::string path = TargetPath(image, entry);
-      target->targetDataFileSource.path = path;
-      target->imageFileSource.path = path;
+      target->targetDataFileSource.path = *path;
+      target->imageFileSource.path = *path;
       target->imageFileSource.name = image.prefab;
       target->imageFileSource.scale = image.scale;
       if (!image.prefab.empty() && !_recogNodes.count(image.prefab)) LoadRecogNode(image.prefab);
@@ -293,7 +330,13 @@ void ImageTrackingMultiTargetControl::OnTargetFound(ImageTargetController* targe
 void ImageTrackingMultiTargetControl::OnTargetLost(ImageTargetController* target) {
   Debug::Log(engine::Format("Lost target {{id = {0}, name = {1}}}", target->runtimeId(), target->targetName()));
   if (!target->isActiveAndEnabled()) return;
-  if (auto* node = NodeFor(target)) node->TargetLost.Invoke();
+  if (auto* node = NodeFor(target)) {
+    // Out of sight: the scene whose load failed may be asked for again when the picture is found again.
+    if (auto* mgr = SceneMgr::HasInstance() ? SceneMgr::Instance() : nullptr;
+        mgr && !mgr->failedScene.empty() && mgr->failedScene == node->arScene)
+      mgr->failedScene.clear();
+    node->TargetLost.Invoke();
+  }
 }
 
 void ImageTrackingMultiTargetControl::OnTargetLoad(ImageTargetController* target,

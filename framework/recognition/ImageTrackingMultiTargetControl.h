@@ -81,7 +81,7 @@ class ImageTrackingMultiTargetControl : public engine::Behaviour {
 
   engine::Routine WaitSetting();
   // Parses configuration text; false (with the error lines) when nothing usable was read.
-  bool ParseSetting(const std::string& text);
+  bool ParseSetting(const std::string& text, const std::string& source);
   engine::ar::ImageTargetController* CreateTargetNode(const std::string& name, engine::GameObject* group);
   void LoadRecogNode(const std::string& prefab);
   void OnTargetFound(engine::ar::ImageTargetController* target);

@@ -5,6 +5,10 @@
 //
 // A target that fails to load is reported as an error naming it, and the app goes back to the scene
 // "Empty" (unless "Empty" itself failed: then "Loading" stays, with the error in the log).
+//
+// A loading scene serves one change: the one last asked for when it arrived. When a newer change is asked
+// for before its target load begins, it begins none; a target that arrives after a newer change was asked
+// for, or after its loading scene has gone, is unloaded at once, so no superseded scene stays behind.
 #include <string>
 
 #include "engine/assets/Addressables.h"
@@ -22,6 +26,7 @@ class LoadingScene : public engine::Behaviour {
 
   engine::AsyncOperationHandle<engine::SceneInstance> _operationHandle;
   bool loading = false;  // the target load has started
+  int request = 0;       // the change it serves (SceneMgr::request())
 
   // Where a failed change goes.
   static inline const std::string FallbackScene = "Empty";
@@ -32,5 +37,8 @@ class LoadingScene : public engine::Behaviour {
  private:
   engine::Routine LoadScene(std::string scene, engine::LoadSceneMode mode);
   void OnLoaded(const std::string& scene, engine::AsyncOperationHandle<engine::SceneInstance> op);
+  // Whether a newer change was asked for since this one.
+  bool Superseded() const;
+  static void DropStale(const std::string& scene, engine::AsyncOperationHandle<engine::SceneInstance> op);
   void ShowProgress(float fraction);
 };

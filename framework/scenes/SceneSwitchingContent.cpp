@@ -15,7 +15,7 @@ namespace {
 
 // The shared progress screen plus a "Percent" text; LoadingScene drives both.
 void BuildLoading(engine::Scene) {
-  auto screen = BuildProgressScreen(engine::Color(0, 0, 0, 1), engine::Color::white());
+  auto screen = BuildProgressScreen(engine::Color{0, 0, 0, 1}, engine::Color::white());
   auto* canvasObject = screen.canvas;
   auto* slider = screen.slider;
 

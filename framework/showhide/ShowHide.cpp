@@ -173,6 +173,9 @@ void ShowHide::DoShow(bool show, float duration, bool inverse) {
 
   engine::GameObject* t = target.get();
   if (!t) {
+    // Torn down with its scene (or its own object): a target that went first is no fault.
+    engine::GameObject* self = gameObject();
+    if (self->pendingDestroy()) return;
     engine::Debug::LogWarning(fmt::format("ShowHide on '{}': the target is gone; {} ignored",
                                           gameObject()->path(), show ? "show" : "hide"));
     return;

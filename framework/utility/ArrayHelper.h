@@ -10,6 +10,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
+#include "framework/startup/SerializableDictionary.h"
 
 class ArrayHelper {
  public:
@@ -17,6 +18,9 @@ class ArrayHelper {
   using SelectHandler = std::function<TResult(T)>;
   template <class T>
   using FindHandler = std::function<bool(T)>;
+  // The dictionary these helpers fill and read: its keys and values come in insertion order.
+  template <class K, class V>
+  using Dictionary = SerializableCollections::SerializableDictionary<K, V>;
 
   // Appends every element of arr to list; returns list.
   template <class T>
@@ -28,14 +32,15 @@ class ArrayHelper {
   // Adds every component (a text, as a rule) under its object's name. A repeated name is refused with an
   // error line; the first one stays. Returns dic.
   template <class C>
-  static std::map<std::string, engine::Handle<C>>& ArrayToDictionary(std::map<std::string, engine::Handle<C>>& dic,
-                                                                     const std::vector<C*>& arr) {
+  static Dictionary<std::string, engine::Handle<C>>& ArrayToDictionary(Dictionary<std::string, engine::Handle<C>>& dic,
+                                                                      const std::vector<C*>& arr) {
     for (C* c : arr) {
       if (!c) {
         engine::Debug::LogError("ArrayHelper.ArrayToDictionary: a null element is skipped");
         continue;
       }
-      if (!dic.emplace(c->name(), engine::Handle<C>(c)).second)
+      if (!dic.ContainsKey(c->name())) dic.Set(c->name(), engine::Handle<C>(c));
+      else
         engine::Debug::LogError(
             fmt::format("ArrayHelper.ArrayToDictionary: an element with the name '{}' was already added", c->name()));
     }
@@ -57,19 +62,14 @@ class ArrayHelper {
     return nullptr;
   }
 
+  // In the dictionary's own order (insertion order for a Dictionary).
   template <class K, class V>
-  static std::vector<K> GetKeys(const std::map<K, V>& dic) {
-    std::vector<K> out;
-    out.reserve(dic.size());
-    for (const auto& [k, v] : dic) out.push_back(k);
-    return out;
+  static std::vector<K> GetKeys(const Dictionary<K, V>& dic) {
+    return dic.Keys();
   }
   template <class K, class V>
-  static std::vector<V> GetValues(const std::map<K, V>& dic) {
-    std::vector<V> out;
-    out.reserve(dic.size());
-    for (const auto& [k, v] : dic) out.push_back(v);
-    return out;
+  static std::vector<V> GetValues(const Dictionary<K, V>& dic) {
+    return dic.Values();
   }
 
   // Handlers are any callables (SelectHandler / FindHandler or lambdas).

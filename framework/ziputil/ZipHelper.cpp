@@ -5,6 +5,7 @@
 #include <atomic>
 #include <fstream>
 #include <iostream>
+#include <map>
 #include <optional>
 #include <span>
 #include <system_error>
@@ -42,6 +43,16 @@ class ProgressSink {
   engine::Handle<engine::Object> object_;
   bool weak_ = false;
 };
+
+UnzipLimits& CurrentLimits() {
+  static UnzipLimits limits;
+  return limits;
+}
+
+std::string Mb(std::uint64_t bytes) {
+  return std::to_string(bytes / (1024 * 1024)) + "." + std::to_string(bytes % (1024 * 1024) * 10 / (1024 * 1024)) +
+         " MB";
+}
 
 bool Track(const std::shared_ptr<engine::AsyncOperation>& op, const char* what) {
   if (auto* player = engine::Player::TryCurrent()) {
@@ -94,6 +105,9 @@ class UnZipTask : public engine::AsyncOperation {
         inFile_ = false;
         continue;
       }
+      written_ += static_cast<std::uint64_t>(n);
+      if (const std::string why = OverLimits(written_); !why.empty())
+        return Stop("'" + reader_.Entry().name + "' takes the unpacked data past " + why);
       out_.write(reinterpret_cast<const char*>(buffer_.data()), n);
       if (!out_) return Stop("cannot write '" + current_.string() + "'");
       readInEntry_ += static_cast<std::uint64_t>(n);
@@ -118,6 +132,44 @@ class UnZipTask : public engine::AsyncOperation {
       return false;
     }
     if (!reader_.Open(archive_, password_)) return Stop(reader_.Error()), false;
+    return Survey();
+  }
+
+  // Empty when `bytes` unpacked from this archive are within the limits; else which limit they pass.
+  std::string OverLimits(std::uint64_t bytes) const {
+    const UnzipLimits& limits = ZipHelper::Limits();
+    if (bytes > limits.maxUnpackedBytes) return "the limit of " + Mb(limits.maxUnpackedBytes);
+    const double ratio = static_cast<double>(bytes) / static_cast<double>(total_);
+    if (bytes > limits.ratioFloor && ratio > limits.maxRatio)
+      return "a compression ratio of " + std::to_string(static_cast<long long>(ratio)) + ":1 (at most " +
+             std::to_string(static_cast<long long>(limits.maxRatio)) + ":1 is taken)";
+    return "";
+  }
+
+  // The central directory alone, before anything is written: the declared total, and every file once.
+  bool Survey() {
+    engine::zip::ZipReader survey;
+    if (!survey.Open(archive_, password_)) return Stop(survey.Error()), false;
+    std::uint64_t declared = 0;
+    std::map<std::string, std::uint64_t> seen;  // destination -> entry index
+    while (survey.NextEntry()) {
+      const auto& entry = survey.Entry();
+      std::string normalised;
+      if (!engine::zip::IsSafeEntry(entry) || !engine::zip::IsSafeEntryName(entry.name, normalised)) continue;
+      if (!normalised.ends_with('/')) {
+        auto [it, added] = seen.emplace(normalised, entry.index);
+        if (!added)
+          return Stop("the archive holds two entries for '" + normalised + "' (entries " + std::to_string(it->second) +
+                      " and " + std::to_string(entry.index) +
+                      "); which one is meant cannot be told, so nothing is unpacked"),
+                 false;
+      }
+      declared = entry.size > UINT64_MAX - declared ? UINT64_MAX : declared + entry.size;
+      if (const std::string why = OverLimits(declared); !why.empty())
+        return Stop("its entries declare " + Mb(declared) + " or more unpacked from " + Mb(total_) + ", past " + why),
+               false;
+    }
+    if (!survey.Error().empty()) return Stop(survey.Error()), false;
     return true;
   }
 
@@ -129,8 +181,11 @@ class UnZipTask : public engine::AsyncOperation {
     std::optional<fs::path> dest;
     if (engine::zip::IsSafeEntry(entry)) dest = engine::zip::SafeDestination(base_, entry.name);
     if (!dest) {
+      // A link is refused whatever its name: it could point anywhere once unpacked.
+      const std::string why = entry.isSymlink ? "it is a symbolic link"
+                                              : "it would not land inside '" + base_.string() + "'";
       engine::Debug::LogWarning("ZipHelper: skipped the entry '" + entry.name + "' of '" + archive_.string() +
-                                "': it would not land inside '" + base_.string() + "'");
+                                "': " + why);
       consumed_ += entry.compressedSize;
       return true;
     }
@@ -165,7 +220,8 @@ class UnZipTask : public engine::AsyncOperation {
     Succeed();
   }
 
-  void Stop(const std::string& message) {
+  // By value: the message is often the reader's own Error(), which closing the reader clears.
+  void Stop(std::string message) {
     if (out_.is_open()) out_.close();
     reader_.Close();
     Fail("ZipHelper.UnZipFiles: " + message);
@@ -184,6 +240,7 @@ class UnZipTask : public engine::AsyncOperation {
   std::uint64_t total_ = 0;
   std::uint64_t consumed_ = 0;
   std::uint64_t readInEntry_ = 0;
+  std::uint64_t written_ = 0;  // data bytes of all entries so far
 };
 
 class ZipTask : public engine::AsyncOperation {
@@ -239,7 +296,8 @@ class ZipTask : public engine::AsyncOperation {
     return true;
   }
 
-  void Stop(const std::string& message) {
+  // By value: the message is often the writer's own Error(), which dropping the writer frees.
+  void Stop(std::string message) {
     writer_ = engine::zip::ZipWriter();  // drops the collected entries without writing an archive
     engine::Debug::LogWarning("ZipHelper.ZipFiles: packing '" + top_.string() + "' into '" + archive_.string() +
                               "' stopped: " + message);
@@ -264,6 +322,10 @@ bool ValidRange(const std::vector<std::uint8_t>* bytes, int offset, int length) 
 }
 
 }  // namespace
+
+void ZipHelper::SetLimits(const UnzipLimits& limits) { CurrentLimits() = limits; }
+
+const UnzipLimits& ZipHelper::Limits() { return CurrentLimits(); }
 
 std::shared_ptr<engine::AsyncOperation> ZipHelper::UnZipFiles(const std::string& zipedFileName,
                                                              const std::string& unZipDirectory,

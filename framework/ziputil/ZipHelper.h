@@ -54,6 +54,15 @@ class CancellationTokenSource {
   std::shared_ptr<std::atomic<bool>> flag_;
 };
 
+// What an archive may unpack to, so that a small archive cannot fill the device (a "zip bomb"): the total
+// of its files, as the entries declare it and as their data actually reaches, and that total's ratio to the
+// archive file's size once it passes ratioFloor bytes (below that, a file of zeros may compress 1000:1).
+struct UnzipLimits {
+  std::uint64_t maxUnpackedBytes = 512ull * 1024 * 1024;
+  double maxRatio = 100;  // real recognition images compress less than 2:1
+  std::uint64_t ratioFloor = 1024 * 1024;
+};
+
 class ZipHelper {
  public:
   static constexpr std::size_t kChunkSize = 65536;
@@ -62,12 +71,20 @@ class ZipHelper {
   // Written over bytes 4 to 7 of Compress's output.
   static constexpr std::array<std::uint8_t, 4> kCompressMarker{'Q', 'R', 'N', 'Z'};
 
+  // The limits every unpacking checks (settings of the process; see UnzipLimits for the defaults).
+  static void SetLimits(const UnzipLimits& limits);
+  static const UnzipLimits& Limits();
+
   // Unpacks every entry of the archive file below the folder part of `unZipDirectory` (a path ending in "/"
   // names that folder itself), entries keeping their folders; a missing archive file is created empty and
   // has no entries. Entries with an absolute name, a ".." part or a link are skipped with a warning. Files
   // are copied in chunks of up to kChunkSize bytes; after each chunk the receiver gets how far through the
   // archive the reading is (0 to 1), and 1 after the last entry. The task fails with the first error
-  // (archive unreadable, folder or file not writable, cancelled); what was written by then stays.
+  // (archive unreadable, folder or file not writable, cancelled), whose message keeps the reader's reason;
+  // what was written by then stays. Before anything is written, an archive is refused whose entries
+  // declare more than the limits allow, or that names one file twice (two entries of one path are
+  // ambiguous: unzip tools disagree on which wins, so neither is trusted); one whose data goes past the
+  // limits while unpacking fails there.
   static std::shared_ptr<engine::AsyncOperation> UnZipFiles(const std::string& zipedFileName,
                                                             const std::string& unZipDirectory,
                                                             const std::string& password = {},

@@ -42,84 +42,36 @@
 #include "engine/ui/Text.h"
 #include "lessons/iron_making/Logic_AR_5.h"
 #include "toolkit/markers/ObjectMarker.h"
+#include "toolkit/scenekit/SceneKit.h"
 
 using namespace engine;
 
 namespace {
 
-// --- 3D ---
+namespace kit = scenekit;
+using kit::Decor;
+using kit::Node;
+using kit::Panel;
+using kit::Picture;
 
-GameObject* Node(const char* name, Transform* parent, Vector3 pos, bool active = true) {
-  auto* go = GameObject::Create(name, parent);
-  go->transform()->setLocalPosition(pos);
-  go->SetActive(active);
-  return go;
-}
+constexpr Color kBrown{0.85f, 0.55f, 0.2f, 1};
 
 ObjectMarker* Marker(const char* name, Transform* parent, Vector3 pos, int index) {
-  auto* m = Node(name, parent, pos)->AddComponent<ObjectMarker>();
-  m->group = iron_making::kMarkerGroup;
-  m->index = index;
-  return m;
+  return kit::Marker(name, parent, pos, iron_making::kMarkerGroup, index);
 }
 
-ParticleSystem* Particles(const char* name, Transform* parent) {
-  auto* ps = Node(name, parent, {0, 0, 0}, false)->AddComponent<ParticleSystem>();
-  ps->main.startLifetime = 1.5f;
-  ps->emission.rateOverTime = 30;
-  return ps;
-}
-
-// --- UI ---
-
-RectTransform* Rect_(GameObject* go, Vector2 pos, Vector2 size) {
-  auto* rt = go->rectTransform();
-  rt->setAnchoredPosition(pos);
-  rt->setSizeDelta(size);
-  return rt;
-}
-
-GameObject* Panel(const char* name, Transform* parent, bool active = true) {
-  auto* go = GameObject::CreateUI(name, parent);
-  auto* rt = go->rectTransform();
-  rt->setAnchors({0, 0}, {1, 1});
-  rt->setSizeDelta({0, 0});
-  go->SetActive(active);
-  return go;
-}
-
-Image* Picture(const char* name, Transform* parent, Vector2 pos, Vector2 size, Color c, bool active = true) {
-  auto* go = GameObject::CreateUI(name, parent);
-  Rect_(go, pos, size);
-  auto* img = go->AddComponent<Image>();
-  img->setColor(c);
-  go->SetActive(active);
-  return img;
-}
-
-Text* Label(const char* name, Transform* parent, Vector2 pos, Vector2 size, std::string text, int fontSize = 28) {
-  auto* go = GameObject::CreateUI(name, parent);
-  Rect_(go, pos, size);
-  auto* t = go->AddComponent<Text>();
-  t->setText(std::move(text));
-  t->setFontSize(fontSize);
-  t->setAlignment(TextAnchor::MiddleCenter);
-  t->setRaycastTarget(false);
-  return t;
+Text* Label(const std::string& name, Transform* parent, Vector2 pos, Vector2 size, std::string text,
+            int fontSize = 28) {
+  return kit::Label(name, parent, pos, size, std::move(text), fontSize);
 }
 
 Button* MakeButton(const char* name, Transform* parent, Vector2 pos, Vector2 size, std::string caption) {
-  auto* img = Picture(name, parent, pos, size, {0.85f, 0.55f, 0.2f, 1});
-  auto* b = img->gameObject()->AddComponent<Button>();
-  b->setTargetGraphic(img);
-  Label("Text", img->transform(), {0, 0}, size, std::move(caption));
-  return b;
+  return kit::MakeButton(name, parent, pos, size, std::move(caption), kBrown);
 }
 
 // A hint animation: a looping hand gesture over its pad.
 Animation* Hint(const char* name, Transform* parent, Vector2 pos, bool active) {
-  auto* img = Picture(name, parent, pos, {120, 120}, {1, 1, 1, 0.6f}, active);
-  img->setRaycastTarget(false);
+  auto* img = Decor(name, parent, pos, {120, 120}, {1, 1, 1, 0.6f}, active);
   auto* anim = img->gameObject()->AddComponent<Animation>();
   auto clip = AnimationClip::Make("hint", 1.2f, true);
   clip->wrapMode = WrapMode::Loop;
@@ -130,44 +82,30 @@ Animation* Hint(const char* name, Transform* parent, Vector2 pos, bool active) {
 
 MoveToRectReceiver* Zone(const char* name, Transform* parent, std::vector<int> ids, Vector2 pos = {300, 0},
                          Vector2 size = {520, 520}) {
-  auto* img = Picture(name, parent, pos, size, {1, 0.8f, 0.3f, 0.15f});
-  img->setRaycastTarget(false);
-  auto* z = img->gameObject()->AddComponent<MoveToRectReceiver>();
-  z->receiveIds = std::move(ids);
-  return z;
+  return kit::DropZone(name, parent, std::move(ids), pos, size);
 }
 
 MoveToRect* Item(const char* name, Transform* parent, int id, Vector2 pos, std::string caption,
                  MoveToRectReceiver* zone) {
-  auto* img = Picture(name, parent, pos, {150, 150}, {0.6f, 0.45f, 0.3f, 1});
-  Label("Text", img->transform(), {0, 0}, {150, 150}, std::move(caption), 26);
-  auto* m = img->gameObject()->AddComponent<MoveToRect>();
-  m->uniqueId = id;
-  m->TargetRects = {zone};
-  return m;
+  return kit::DragItem(name, parent, id, pos, {150, 150}, std::move(caption), zone);
 }
 
 // One chip of the step strip: anchored at the strip's left edge, so that its anchored x is its local x
 // plus half the strip's width.
 GameObject* BuildChip(Transform* parent) {
-  auto* go = GameObject::CreateUI("OpTipStep", parent);
-  auto* rt = go->rectTransform();
-  rt->setAnchors({0, 0.5f}, {0, 0.5f});
-  rt->setSizeDelta({130, 64});
+  auto* go = kit::Rect("OpTipStep", parent, {0, 0}, {130, 64});
+  kit::Pin(go, {0, 0.5f});
   go->AddComponent<CanvasGroup>();
-  go->AddComponent<Image>()->setColor({0.95f, 0.75f, 0.35f, 1});
+  kit::AddImage(go, {0.95f, 0.75f, 0.35f, 1});
   Label("Num", go->transform(), {0, 0}, {130, 64}, "Step 1", 26);
   return go;
 }
 
 void BuildScene(Scene) {
   // --- camera and model ---
-  auto* camGo = GameObject::Create("LessonCamera");
-  camGo->setTag("MainCamera");
-  camGo->transform()->setPosition({0, 0, -5});
-  auto* cam = camGo->AddComponent<Camera>();
+  auto* cam = kit::MakeCamera("LessonCamera", {0, 0, -5});
 
-  auto* modelRoot = GameObject::Create("Model");
+  auto* modelRoot = Node("Model", nullptr, {0, 0, 0});
   Transform* M = modelRoot->transform();
   Marker("CuoniMark", M, {0, 1, 14}, 0);
   Marker("LuoxuanMark", M, {0, -1.5f, 14}, 1);
@@ -176,15 +114,13 @@ void BuildScene(Scene) {
   auto* taoguan = Node("taoguan", ronglu->transform(), {-2.5f, -3, -1})->AddComponent<HighlightEffect>();
   auto* liuchuKou = Node("liuchuKou", ronglu->transform(), {0.3f, -3.5f, -2})->AddComponent<HighlightEffect>();
   auto* luoxuan = Node("luoxuan", M, {0, -1.5f, 14}, false);
-  luoxuan->AddComponent<MeshFilter>();
-  auto* luoxuanRender = luoxuan->AddComponent<MeshRenderer>();
-  luoxuanRender->setSharedMaterial(std::make_shared<Material>("Custom/Luoxuan"));
+  auto* luoxuanRender = kit::AddMesh(luoxuan, "Custom/Luoxuan");
   auto* cuoni = Node("modelCuoni", M, {0, 1, 14}, false);
   cuoni->transform()->setLocalScale(Vector3(4));
 
   auto* mutan = Node("mutan", M, {-0.89f, 4.55f, 16.3f}, false);
-  auto* fire = Particles("Fire", M);
-  auto* smoke = Particles("Smoke", M);
+  auto* fire = kit::Particles("Fire", M);
+  auto* smoke = kit::Particles("Smoke", M);
   auto* hui = Node("hui", M, {0, 1.2f, 16}, false);
   auto* tieqiao = Node("tieqiao", M, {1.89f, 4.91f, 16.59f}, false);
 
@@ -192,11 +128,10 @@ void BuildScene(Scene) {
   auto controller = AnimatorController::Create("Gufengji");
   controller->AddState("Idle", "gufengji_idle", 1.0f, true);
   controller->AddState("Chui", "gufengji_chui", 1.0f, true);
-  gufengji->AddComponent<Animator>()->setRuntimeAnimatorController(controller);
+  kit::AddAnimator(gufengji, controller);
 
   auto* liuchuGo = Node("liuchu", M, {0.3f, -4, 12}, false);
-  auto* liuchu = liuchuGo->AddComponent<SpriteRenderer>();
-  liuchu->sprite = Sprite::Make("liuchu", 256, 128);
+  auto* liuchu = kit::AddSprite(liuchuGo, Sprite::Make("liuchu", 256, 128));
   auto slagMaterial = std::make_shared<Material>("Custom/Liuchu");
   slagMaterial->SetFloat("_xianshi", -1);
   liuchu->setSharedMaterial(slagMaterial);
@@ -216,9 +151,7 @@ void BuildScene(Scene) {
   auto* rl_lz = Node("rl_lz", M, {-1.6f, -1.859f, 16}, false);
 
   // --- canvas ---
-  auto* canvasGo = GameObject::CreateUI("Canvas");
-  canvasGo->AddComponent<Canvas>();
-  Transform* C = canvasGo->transform();
+  Transform* C = kit::MakeCanvas()->transform();
 
   auto* ops = Panel("Ops", C);
   std::vector<GameObject*> op;
@@ -253,10 +186,8 @@ void BuildScene(Scene) {
   // Op3: the magnet, the blend counters, the raw powder and the knowledge pad.
   Transform* O3 = op[3]->transform();
   auto* step30p = Panel("step30p", O3);
-  auto* up = Picture("step30pUp", step30p->transform(), {300, 120}, {300, 120}, {0.5f, 0.5f, 0.55f, 1});
-  up->setRaycastTarget(false);
-  auto* down = Picture("step30pDown", step30p->transform(), {300, -120}, {300, 120}, {0.45f, 0.35f, 0.3f, 1});
-  down->setRaycastTarget(false);
+  auto* up = Decor("step30pUp", step30p->transform(), {300, 120}, {300, 120}, {0.5f, 0.5f, 0.55f, 1});
+  auto* down = Decor("step30pDown", step30p->transform(), {300, -120}, {300, 120}, {0.45f, 0.35f, 0.3f, 1});
   auto* magnetZone = Zone("MagnetZone", step30p->transform(), {10});
   auto* magnet = Item("Magnet", step30p->transform(), 10, {-700, 0}, "磁石", magnetZone);
 
@@ -269,8 +200,7 @@ void BuildScene(Scene) {
   auto* add1 = MakeButton("step3add1", step31p->transform(), {420, 100}, {100, 100}, "+");
   auto* num1 = Label("step3num1", step31p->transform(), {300, 100}, {140, 100}, "1份", 36);
   auto* sub1 = MakeButton("step3sub1", step31p->transform(), {180, 100}, {100, 100}, "-");
-  auto* blend = Picture("step3blendImage", step31p->transform(), {0, -80}, {260, 160}, {1, 1, 1, 1});
-  blend->setRaycastTarget(false);
+  auto* blend = Decor("step3blendImage", step31p->transform(), {0, -80}, {260, 160});
   blend->setMaterial(std::make_shared<Material>("Custom/Hunhe"));
   auto* next = MakeButton("step3next", step31p->transform(), {0, -260}, {240, 90}, "确定");
 
@@ -292,7 +222,7 @@ void BuildScene(Scene) {
   std::vector<Handle<MoveToRect>> drops(11);
   for (std::size_t p = 0; p < padDrops.size(); ++p) {
     const std::string padName = "Pad" + std::to_string(p);
-    auto* pad = Panel(padName.c_str(), O4, false);
+    auto* pad = Panel(padName, O4, false);
     std::vector<int> ids;
     for (int k : padDrops[p]) ids.push_back(20 + k);
     auto* zone = Zone("Zone", pad->transform(), ids);
@@ -306,26 +236,21 @@ void BuildScene(Scene) {
   }
   auto* anim4 = Hint("Op4Anim", O4, {-520, 0}, false);
 
-  // Step strip, icon tip, operation hint.
-  auto* opTip = GameObject::CreateUI("opTip", C);
-  Rect_(opTip, {0, 400}, {1400, 240});
-  auto* opTipBg = Picture("opTipBg", opTip->transform(), {0, 60}, {720, 72}, {0, 0, 0, 0.3f});
-  opTipBg->setRaycastTarget(false);
+  // Step strip, icon tip, operation hint: clear of the main pad drawn over the lesson (its title pad with
+  // the back and sound buttons along the top 120 px, the development chooser along the bottom 180 px).
+  auto* opTip = kit::Rect("opTip", C, {0, 290}, {1400, 240});
+  auto* opTipBg = Decor("opTipBg", opTip->transform(), {0, 60}, {720, 72}, {0, 0, 0, 0.3f});
   auto* opTipContent = Label("opTipContent", opTip->transform(), {0, -40}, {1400, 110}, "");
 
-  auto* iconTip = GameObject::CreateUI("iconTip", C);
-  Rect_(iconTip, {-800, 420}, {240, 200});
-  auto* iconPanel = GameObject::CreateUI("IconTipPanel", iconTip->transform());
-  Rect_(iconPanel, {0, 0}, {240, 200});
-  auto* iconImage = Picture("iconTipImage", iconPanel->transform(), {0, 20}, {128, 128}, {1, 1, 1, 1});
-  iconImage->setRaycastTarget(false);
+  auto* iconTip = kit::Rect("iconTip", C, {-800, 300}, {240, 200});
+  auto* iconPanel = kit::Rect("IconTipPanel", iconTip->transform(), {0, 0}, {240, 200});
+  auto* iconImage = Decor("iconTipImage", iconPanel->transform(), {0, 20}, {128, 128});
   auto* iconName = Label("iconTipName", iconPanel->transform(), {0, -80}, {240, 50}, "");
   auto* iconShowHide = iconTip->AddComponent<Tavo::Game::ShowHide>();
   iconShowHide->target = iconPanel;
   iconShowHide->showHideType = Tavo::Game::ShowHide::ShowHideType::ActiveScale;
 
-  auto* hintBg = Picture("ppTipTexBg", C, {0, -470}, {1000, 80}, {0, 0, 0, 0.5f}, false);
-  hintBg->setRaycastTarget(false);
+  auto* hintBg = Decor("ppTipTexBg", C, {0, -310}, {1000, 80}, {0, 0, 0, 0.5f}, false);
   auto* hintText = Label("ppTipTex", hintBg->transform(), {0, 0}, {1000, 80}, "");
 
   // Intro and end pads.

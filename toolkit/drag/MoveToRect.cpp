@@ -9,54 +9,10 @@
 #include "engine/input/Screen.h"
 #include "engine/render/Geometry.h"
 #include "engine/ui/RectTransformUtility.h"
+#include "toolkit/drag/RectBounds.h"
 #include "toolkit/drag/SmoothDamp.h"
 
 using namespace engine;
-
-namespace {
-
-// The rectangles of `go` and of every descendant that is switched on below it, so that a zone under a
-// pad that is off still has its own box (never one collapsed onto the origin).
-void CollectRects(const GameObject* go, std::vector<const RectTransform*>& out) {
-  if (auto* rt = go->rectTransform()) out.push_back(rt);
-  for (auto& child : go->children())
-    if (child->activeSelf() && !child->destroyed()) CollectRects(child.get(), out);
-}
-
-// Box around the rectangles of `obj` and its descendants, in the space of `root` (world space without one).
-bool RelativeBox(const Transform* root, const GameObject* obj, Bounds& out) {
-  std::vector<const RectTransform*> rects;
-  CollectRects(obj, rects);
-  bool any = false;
-  Vector3 mn(0), mx(0);
-  for (const RectTransform* rt : rects) {
-    Vector3 corners[4];
-    rt->GetWorldCorners(corners);
-    for (const Vector3& c : corners) {
-      Vector3 p = root ? root->InverseTransformPoint(c) : c;
-      if (!any) {
-        mn = mx = p;
-        any = true;
-      } else {
-        mn = glm::min(mn, p);
-        mx = glm::max(mx, p);
-      }
-    }
-  }
-  if (any) out = Bounds::FromMinMax(mn, mx);
-  return any;
-}
-
-// Touching boxes overlap. Depth is left out: the rectangles lie flat in the canvas plane, and a dragged
-// item's depth there differs from the zone's only by rounding.
-bool Overlaps(const Bounds& a, const Bounds& b) {
-  Vector3 amin = a.min(), amax = a.max(), bmin = b.min(), bmax = b.max();
-  for (int i = 0; i < 2; ++i)
-    if (amin[i] > bmax[i] || bmin[i] > amax[i]) return false;
-  return true;
-}
-
-}  // namespace
 
 // ---------------------------------------------------------------------------------------------------- item
 
@@ -171,8 +127,10 @@ bool MoveToRect::HitTest(MoveToRectReceiver* zone) {
   Canvas* root = _rootCanvas.get();
   const Transform* space = root ? root->transform() : nullptr;
   Bounds mine, theirs;
-  if (!RelativeBox(space, gameObject(), mine) || !RelativeBox(space, zone->gameObject(), theirs)) return false;
-  if (!Overlaps(mine, theirs)) return false;
+  if (!toolkit::RelativeRectBounds(space, gameObject(), mine) ||
+      !toolkit::RelativeRectBounds(space, zone->gameObject(), theirs))
+    return false;
+  if (!toolkit::RectBoundsOverlap(mine, theirs)) return false;
   if (!zone->IsRight(uniqueId)) return false;
   zone->CheckFull();
   // A zone listener may have destroyed the zone; the glide target is then where the item is.

@@ -33,7 +33,11 @@ void ObjectMarker::Compact(std::vector<Entry>& list) {
 void ObjectMarker::OnSceneUnloaded(int sceneHandle) {
   auto& marks = Marks();
   for (auto it = marks.begin(); it != marks.end();) {
-    std::erase_if(it->second, [sceneHandle](const Entry& e) { return !e.marker || e.scene == sceneHandle; });
+    // The marker's scene now, not the one it registered in: a marker moved to a kept scene stays.
+    std::erase_if(it->second, [sceneHandle](const Entry& e) {
+      ObjectMarker* m = e.marker.get();
+      return !m || m->gameObject()->scene().handle() == sceneHandle;
+    });
     it = it->second.empty() ? marks.erase(it) : std::next(it);
   }
 }
@@ -44,7 +48,7 @@ void ObjectMarker::Add(int group, ObjectMarker* mark) {
   Compact(list);
   for (auto& e : list)
     if (e.marker.get() == mark) return;
-  list.push_back({Handle<ObjectMarker>(mark), mark->gameObject() ? mark->gameObject()->scene().handle() : 0});
+  list.push_back({Handle<ObjectMarker>(mark)});
 }
 
 void ObjectMarker::Remove(int group, ObjectMarker* mark) {
@@ -96,19 +100,7 @@ Vector3 ObjectMarker::Position() const { return transform()->position() + offset
 
 void ObjectMarker::SetPosition(const Vector3& pos) { transform()->setPosition(pos - offset); }
 
-void ObjectMarker::RecordScene() {
-  const int scene = gameObject()->scene().handle();
-  for (auto& [g, list] : Marks())
-    for (auto& e : list)
-      if (e.marker.get() == this) e.scene = scene;
-}
-
 void ObjectMarker::Awake() { Add(group, this); }
-
-// A marker moved to another scene (kept across loads, say) goes with that scene from now on.
-void ObjectMarker::OnEnable() { RecordScene(); }
-
-void ObjectMarker::OnDisable() { RecordScene(); }
 
 void ObjectMarker::OnDestroy() {
   // Every group: the group may have been changed after the marker registered.

@@ -3,10 +3,10 @@
 // it: ObjectMarker::GetMark(group, index).
 //
 // The registry is static: per group, the markers in order of registration. A marker joins its group when
-// it wakes and leaves when it is destroyed. Each entry remembers the scene its marker belongs to (refreshed
-// whenever the marker is enabled or disabled, so a disabled marker keeps its scene), and when a scene
-// unloads exactly that scene's entries go: the late unload of the loading scene never takes the markers
-// of the lesson that just arrived. Entries hold weak handles, so a destroyed marker reads as absent at once.
+// it wakes and leaves when it is destroyed. When a scene unloads, exactly the markers that are in that scene
+// then go (a marker moved to another scene since it registered stays): the late unload of the loading scene
+// never takes the markers of the lesson that just arrived. Entries hold weak handles, so a destroyed marker
+// reads as absent at once.
 #include <functional>
 #include <map>
 #include <string>
@@ -41,19 +41,15 @@ class ObjectMarker : public engine::Behaviour {
   void SetPosition(const engine::Vector3& pos);
 
   void Awake() override;
-  void OnEnable() override;
-  void OnDisable() override;
   void OnDestroy() override;
   std::string TypeName() const override { return "ObjectMarker"; }
 
  private:
   struct Entry {
     engine::Handle<ObjectMarker> marker;
-    int scene = 0;
   };
   using Registry = std::map<int, std::vector<Entry>>;
   static Registry& Marks();
   static void Compact(std::vector<Entry>& list);
   static void OnSceneUnloaded(int sceneHandle);
-  void RecordScene();
 };

@@ -8,7 +8,6 @@
 #include "engine/render/Camera.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransformUtility.h"
-#include "toolkit/drag/SmoothDamp.h"
 #include "toolkit/markers/ObjectMarker.h"
 
 using namespace engine;
@@ -42,14 +41,17 @@ void ObjectMarkerUISync::OnEnable() { _forceSync = true; }
 
 void ObjectMarkerUISync::ForceSync() {
   _forceSync = true;
-  // The turn is motion per frame: it stays with the frame's own run.
-  if (Sync() && !UseForceSync) _forceSync = false;
+  RunSync();
 }
 
-void ObjectMarkerUISync::LateUpdate() {
+void ObjectMarkerUISync::LateUpdate() { RunSync(); }
+
+void ObjectMarkerUISync::RunSync() {
   // A forced sync asked for while unbound or paused stays pending until a sync really runs.
   if (!Sync()) return;
-  if (supportRotate) Turn();
+  if (supportRotate)
+    TurnFrame(Handle<Transform>(_marker->transform()), Time::deltaTime(),
+              [this](const Quaternion& q) { onRotate.Invoke(q); });
   if (!UseForceSync) _forceSync = false;
 }
 
@@ -57,7 +59,7 @@ bool ObjectMarkerUISync::Sync() {
   if (!_marker) {
     if (ObjectMarker* m = ObjectMarker::GetMark(group, index)) {
       _marker = m;
-      orignalLocalRotation = m->transform()->rotation();
+      TurnBind(m->transform());
       _forceSync = true;
     }
   }
@@ -118,96 +120,33 @@ void ObjectMarkerUISync::SyncReverse(bool forced) {
   _hasLastPosition = true;
 }
 
-void ObjectMarkerUISync::Turn() {
-  Transform* t = _marker->transform();
-  const float dt = Time::deltaTime();
-  if (_rotationRecovery) {
-    _localTime += dt;
-    const float k = recoverDuration > 0 ? Mathf::Clamp01(_localTime / recoverDuration) : 1.0f;
-    t->setRotation(glm::slerp(_recoveryBeginRotation, orignalLocalRotation, k));
-    if (k >= 1) _rotationRecovery = false;
-    onRotate.Invoke(t->rotation());
-  }
-  if (!_marker) return;  // a listener may have destroyed it
-  if (_rotationDamping) {
-    _deltaRotation = toolkit::SmoothDamp(_deltaRotation, Vector3(0), _rotationVelocity, rotationDampingTime, dt);
-    const Quaternion q = QuaternionEuler(_deltaRotation);
-    // Self: about the marker's own axes, whatever its parent's rotation.
-    if (rotateSpace == Space::World) t->setRotation(q * t->rotation());
-    else t->setRotation(t->rotation() * q);
-    onRotate.Invoke(t->rotation());
-    if (glm::dot(_deltaRotation, _deltaRotation) < 1e-10f) _rotationDamping = false;
-  }
-  if (!_marker) return;
-  if (_autoRotating && !_rotationDamping && !_rotationRecovery) {
-    t->Rotate(AutoRotateSpeed, Space::Self);
-    onRotate.Invoke(t->rotation());
-  }
-}
-
-void ObjectMarkerUISync::StartRecovery() {
-  _rotationRecovery = true;
-  _localTime = 0;
-  _recoveryBeginRotation = _marker->transform()->rotation();
-}
-
 void ObjectMarkerUISync::ResetRotate() {
-  _sumRotate = Vector3(0);
-  _rotationVelocity = Vector3(0);
-  _deltaRotation = Vector3(0);
-  if (ObjectMarker* m = _marker.get()) m->transform()->setRotation(orignalLocalRotation);
+  ObjectMarker* m = _marker.get();
+  TurnReset(m ? m->transform() : nullptr);
 }
 
 void ObjectMarkerUISync::LerpReset() {
-  if (!_marker) return;
-  _rotationDamping = false;
-  _autoRotating = false;
-  StartRecovery();
+  if (ObjectMarker* m = _marker.get()) TurnLerpReset(m->transform());
 }
 
 void ObjectMarkerUISync::SetTargetRotate(const Quaternion& rotation) {
-  if (!_marker) return;
-  _rotationDamping = false;
-  _rotationRecovery = false;
-  _autoRotating = false;
-  _marker->transform()->setRotation(rotation);
+  if (ObjectMarker* m = _marker.get()) TurnSetTarget(m->transform(), rotation);
 }
 
 void ObjectMarkerUISync::OnBeginDrag(PointerEventData& e) {
   if (!interactable || !_marker) return;
-  if (supportRotate) {
-    _autoRotating = false;
-    _beginPos = e.position;
-    _rotationDamping = true;
-    _rotationRecovery = false;
-    if (forceRotateRecovery) _marker->transform()->setRotation(orignalLocalRotation);
-  }
+  if (supportRotate) TurnDragBegin(_marker->transform(), e.position);
   onDragBegin.Invoke(e.position);
 }
 
 void ObjectMarkerUISync::OnDrag(PointerEventData& e) {
   if (!interactable || !_marker) return;
-  if (supportRotate) {
-    _autoRotating = false;
-    _rotationDamping = true;
-    _rotationRecovery = false;
-    const Vector2 d = speed * (e.position - _beginPos);
-    // fmod keeps the dividend's sign: a turn one way never flips into the other.
-    _deltaRotation.x = isRotateX ? std::fmod(_deltaRotation.x + d.y, 180.0f) : 0.0f;
-    _deltaRotation.y = isRotateY ? std::fmod(_deltaRotation.y - d.x, 180.0f) : 0.0f;
-    _beginPos = e.position;
-    _sumRotate.x += std::fabs(_deltaRotation.x);
-    _sumRotate.y += std::fabs(_deltaRotation.y);
-  }
+  if (supportRotate) TurnDragStep(e.position);
   onDrag.Invoke(e.position);
 }
 
 void ObjectMarkerUISync::OnEndDrag(PointerEventData& e) {
   if (!interactable || !_marker) return;
-  if (supportRotate) {
-    _rotationDamping = false;
-    _autoRotating = AutoRotate;
-    if (forceRotateRecovery) StartRecovery();
-  }
+  if (supportRotate) TurnDragEnd(_marker->transform());
   onDragEnd.Invoke(e.position);
 }

@@ -35,8 +35,10 @@ void Game_End::Awake() {
 }
 
 void Game_End::Open() {
-  if (opened_ || transform()->localScale() == Vector3(1)) return;
+  // Fully open: nothing more. Still growing: the steps start again from the scale it has reached.
+  if (transform()->localScale() == Vector3(1)) return;
   opened_ = true;
+  tw::Kill(transform());
   pagekit::Request(ap2.get(), "游戏胜利", "Game_End");
   Signals::Get<TitlePadSignal>().Dispatch(false);
   Handle<Image> backdrop = image;

@@ -1,8 +1,10 @@
 #include "toolkit/pagekit/PagePieces.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/tween/TransformTweens.h"
 #include "engine/tween/UiTweens.h"
 #include "toolkit/pagekit/ControParent.h"
@@ -34,6 +36,10 @@ Vector3 SlerpVector(Vector3 a, Vector3 b, float t) {
 
 }  // namespace
 
+void SetActive(Transform* t, bool on) {
+  if (t) t->gameObject()->SetActive(on);
+}
+
 // --- title pop ---
 
 void TitlePop::Open() {
@@ -61,6 +67,8 @@ void TitlePop::Close(Action closed) {
   }
   Transform* t = scaled.get();
   if (!t) return;
+  // Closed while it still grows: the opening's completion would fade the backdrop back in over the page.
+  tw::Kill(t);
   tw::DOScale(t, 0.0f, closeDuration).SetEase(closeEase).OnComplete([closed] {
     if (closed) closed();
   });
@@ -97,6 +105,8 @@ void StepTips::Show(int i, float delay, Action grown) {
 
 void StepTips::Hide(int i) {
   if (i < 0 || i >= static_cast<int>(pops.size())) return;
+  // A tip hidden while it still grows (or waits for its delay) must not come back when its tween runs on.
+  if (i == current && showing.IsActive()) showing.Kill();
   if (Transform* t = pops[i].get()) t->setLocalScale(Vector3(0));
 }
 
@@ -111,13 +121,20 @@ void KnowledgePop::Open(int i) {
   current = i;
   Image* img = backdrop.get();
   if (img) img->setColor(WithAlpha(img->color(), 0));
+  if (Transform* e = exitButton.get()) {
+    e->setLocalScale(Vector3(0));
+    tw::DOScale(e, 1.0f, duration).SetEase(ease);
+  }
   Transform* c = card.get();
   if (!c) return;
   c->setLocalScale(Vector3(0));
   Handle<Image> b = backdrop;
-  const float alpha = backdropAlpha, d = duration;
+  const float alpha = backdropAlpha, d = fadeDuration;
   tw::DOScale(c, 1.0f, duration).SetEase(ease).OnComplete([b, alpha, d] {
-    if (Image* img = b.get()) tw::DOFade(img, alpha, d);
+    Image* img = b.get();
+    if (!img) return;
+    if (d > 0) tw::DOFade(img, alpha, d);
+    else img->setColor(WithAlpha(img->color(), alpha));
   });
 }
 
@@ -129,6 +146,7 @@ void KnowledgePop::Close(std::function<void(int)> closed) {
     if (GameObject* g = p.get()) g->SetActive(false);
     if (closed) closed(was);
   };
+  if (Transform* e = exitButton.get()) tw::DOScale(e, 0.0f, duration).SetEase(ease);
   Transform* c = card.get();
   if (!c) {
     finish();
@@ -175,6 +193,14 @@ Vector2 WorldToCanvas(const RectTransform* canvas, const Camera* cam, Vector3 wo
   const Vector3 v = cam->WorldToViewportPoint(world);
   const Rect r = canvas->rect();
   return {v.x * r.width, v.y * r.height};
+}
+
+bool HotPoints::CheckLengths(std::string_view who) const {
+  if (anchors.size() == markers.size()) return true;
+  Debug::LogWarning(std::string(who) + ": " + std::to_string(anchors.size()) + " anchors but " +
+                    std::to_string(markers.size()) + " markers; only the first " +
+                    std::to_string(std::min(anchors.size(), markers.size())) + " follow");
+  return false;
 }
 
 void HotPoints::StartGrow() {

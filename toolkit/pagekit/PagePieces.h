@@ -4,6 +4,7 @@
 // their scene objects only; a piece whose objects have gone does nothing.
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -17,6 +18,11 @@
 namespace pagekit {
 
 using Action = std::function<void()>;
+
+// Child i of t; none when t is gone or has no such child.
+inline engine::Transform* Child(engine::Transform* t, int i) { return t ? t->GetChild(i) : nullptr; }
+// Activates or deactivates t's object; nothing when t is gone.
+void SetActive(engine::Transform* t, bool on);
 
 // A backdrop image over the screen and a scaled object (usually the card, backdrop child 0).
 struct TitlePop {
@@ -35,7 +41,7 @@ struct TitlePop {
 
   // Backdrop transparent at once, the object grown from 0, then the backdrop faded in.
   void Open();
-  // Backdrop cleared at once, the object shrunk to 0, then `closed`.
+  // Backdrop cleared at once, the object shrunk to 0, then `closed`; an opening still running is killed.
   void Close(Action closed = {});
 };
 
@@ -62,10 +68,12 @@ struct KnowledgePop {
   engine::Handle<engine::GameObject> pop;
   engine::Handle<engine::Image> backdrop;
   engine::Handle<engine::Transform> card;
+  engine::Handle<engine::Transform> exitButton;  // scaled with the card where the page says so
   std::vector<engine::Handle<engine::GameObject>> pages;
   float duration = 0.35f;
   engine::tw::Ease ease = engine::tw::Ease::Unset;
   float backdropAlpha = 0.5f;
+  float fadeDuration = 0.35f;  // after the card has grown; 0: at once
   int current = -1;
 
   void Open(int i);
@@ -105,6 +113,8 @@ struct HotPoints {
   engine::Handle<engine::Camera> camera;  // none: the main camera
   float growRate = 30;
 
+  // The lists pair by index: unequal lengths are logged (as `who`'s) and only the shorter length follows.
+  bool CheckLengths(std::string_view who) const;
   // Every marker to scale 0 (on enable, for pages that grow them in).
   void StartGrow();
   void Follow(float dt, bool grow = false);

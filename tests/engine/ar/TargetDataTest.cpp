@@ -306,6 +306,34 @@ TEST_F(TargetDataFile, FileErrorsNameTheFile) {
   EXPECT_FALSE(fs::exists(dir_ / "long.etd"));
 }
 
+// A folder, a device that never ends and an oversized file are refused from what they are, never read:
+// reading /dev/zero would never finish, and a folder made the stream throw.
+TEST_F(TargetDataFile, OnlyRegularFilesOfAPlausibleSizeAreRead) {
+  fs::create_directories(dir_ / "folder.etd");
+  {
+    std::ofstream big(dir_ / "big.etd", std::ios::binary);
+    big.seekp(static_cast<std::streamoff>(kMaxTargetFileBytes));  // sparse: one byte past the limit
+    big.put('x');
+  }
+  fs::create_symlink("/dev/zero", dir_ / "zero.etd");
+  const struct {
+    fs::path path;
+    const char* reason;
+  } cases[] = {
+      {dir_ / "folder.etd", "is a folder"},
+      {"/dev/zero", "not a regular file"},
+      {dir_ / "zero.etd", "not a regular file"},
+      {dir_ / "big.etd", "larger than any target data file"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path.string());
+    std::string error;
+    EXPECT_FALSE(ReadTargetData(c.path, &error));
+    EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+    EXPECT_NE(error.find(c.path.filename().string()), std::string::npos) << error;
+  }
+}
+
 // --- Generated pictures ----------------------------------------------------------------------------
 
 TEST(TargetDataPictures, GeneratorsAreDeterministicAndSized) {

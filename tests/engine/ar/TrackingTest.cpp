@@ -129,6 +129,20 @@ TEST_F(TrackerTest, TrackerLoadsTargetsInALaterFrameWithTheirStatus) {
   EXPECT_EQ(tracker->loadedTargets(), std::vector<ImageTargetController*>{flower});
 }
 
+// A folder, a device and a huge file as sources fail their own target once; the targets after them load.
+TEST_F(TrackerTest, TrackerUnreadableSourcesFailOnceAndNeverStopTheOthers) {
+  fs::create_directories(dir_ / "folder.etd");
+  fs::create_symlink("/dev/zero", dir_ / "zero.etd");
+  AddTarget("folder", dir_ / "folder.etd");
+  AddTarget("zero", dir_ / "zero.etd");
+  auto* flower = AddTarget("flower", dir_ / "flower.etd");
+  EXPECT_EQ(Frames(1), (Events{"folder.load:folder:false", "zero.load:zero:false", "flower.load:flower:true"}));
+  EXPECT_TRUE(flower->loaded());
+  const auto errors = Debug::Count();
+  EXPECT_EQ(Frames(60), Events{});
+  EXPECT_EQ(Debug::Count(), errors);  // nothing is logged again, frame after frame
+}
+
 TEST_F(TrackerTest, TrackerReadsTheSourceWhenItLoadsAndUnloadsOnDeactivation) {
   // As a page does: the target is built active, and its source is switched when another component wakes.
   auto* t = AddTarget("flower", "");

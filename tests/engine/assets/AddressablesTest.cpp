@@ -11,6 +11,7 @@
 #include "engine/Engine.h"
 #include "engine/ar/ImageIO.h"
 #include "engine/ar/PictureGen.h"
+#include "engine/assets/FileHash.h"
 #include "engine/util/Json.h"
 
 namespace engine {
@@ -439,7 +440,80 @@ TEST_F(CatalogueLoadTest, FaultsFailTheOperationWithAClearMessage) {
   }
 }
 
+// Two sizes that sum past 2^63 - 1 used to overflow the download totals (signed overflow); within the cap
+// they sum exactly, and the totals of a load add up the same way.
+TEST_F(CatalogueLoadTest, DownloadSizesOfLargeEntriesSumWithoutOverflow) {
+  const std::int64_t big = CatalogueEntry::kMaxSize;
+  Manifest({Json{{"key", "a"}, {"kind", "text"}, {"file", "a.bin"}, {"size", big}, {"labels", {"Big"}}},
+            Json{{"key", "b"}, {"kind", "text"}, {"file", "b.bin"}, {"size", big}, {"labels", {"Big"}}}});
+  auto size = Addressables::GetDownloadSizeAsync("Big");
+  ASSERT_TRUE(Await(size));
+  ASSERT_EQ(size.Status(), AsyncStatus::Succeeded) << size.OperationException();
+  EXPECT_EQ(size.Result(), 2 * big);
+}
+
+// A deep data asset is refused when it loads, with the file named: the audio database's reader would
+// otherwise copy it recursively and overflow the stack.
+TEST_F(CatalogueLoadTest, DeeplyNestedDataAssetFailsNamingItsFile) {
+  std::string deep = "{\"database\": ";
+  for (int i = 0; i < 10000; ++i) deep += "{\"x\": ";
+  deep += "1" + std::string(10001, '}');
+  Manifest({FileEntry("AudioDB", "data", "AudioDB.json", deep)});
+  auto db = Addressables::LoadAssetAsync<DataAsset>("AudioDB");
+  ASSERT_TRUE(Await(db));
+  EXPECT_EQ(db.Status(), AsyncStatus::Failed);
+  EXPECT_NE(db.OperationException().find("data asset 'AudioDB' (AudioDB.json) is not valid JSON: "),
+            std::string::npos) << db.OperationException();
+  EXPECT_NE(db.OperationException().find("nested deeper than 64 levels"), std::string::npos);
+}
+
+// Where the manifest gives an MD5, a cached copy of the right size but the wrong bytes is fetched again,
+// and a content file that does not match its MD5 never enters the cache.
+TEST_F(CatalogueLoadTest, CachedCopiesAreCheckedAgainstTheirMd5) {
+  const std::string payload(3000, 'y');
+  auto md5Of = [](std::string_view bytes) {
+    Md5 md5;
+    md5.Update(bytes.data(), bytes.size());
+    return md5.HexDigest();
+  };
+  Json entry = FileEntry("Archive", "text", "RecognitionImage.zip", payload);
+  entry["hash"] = md5Of(payload);
+  Manifest({entry});
+  auto first = Addressables::LoadAssetAsync<TextAsset>("Archive");
+  ASSERT_TRUE(Await(first));
+  ASSERT_EQ(first.Status(), AsyncStatus::Succeeded) << first.OperationException();
+  Addressables::Release(first);
+
+  // Same size, other bytes: the next run notices and downloads it again.
+  { std::ofstream(cache() / "files" / "RecognitionImage.zip", std::ios::binary) << std::string(3000, 'z'); }
+  Restart();
+  auto size = Addressables::GetDownloadSizeAsync("Archive");
+  ASSERT_TRUE(Await(size));
+  EXPECT_EQ(size.Result(), 3000);
+  EXPECT_NE(Debug::FindFrom(0, "the cached copy of 'Archive' (RecognitionImage.zip) does not match its MD5",
+                            LogLevel::Warning),
+            Debug::npos);
+  auto again = Addressables::LoadAssetAsync<TextAsset>("Archive");
+  ASSERT_TRUE(Await(again));
+  ASSERT_EQ(again.Status(), AsyncStatus::Succeeded) << again.OperationException();
+  EXPECT_EQ(again.Result()->text, payload);
+  Addressables::Release(again);
+
+  // The content folder's copy damaged: the download fails with the reason and caches nothing.
+  Write("RecognitionImage.zip", std::string(3000, 'q'));
+  fs::remove(cache() / "files" / "RecognitionImage.zip");
+  Restart();
+  auto bad = Addressables::LoadAssetAsync<TextAsset>("Archive");
+  ASSERT_TRUE(Await(bad));
+  EXPECT_EQ(bad.Status(), AsyncStatus::Failed);
+  EXPECT_NE(bad.OperationException().find("'RecognitionImage.zip' in the content folder does not match its MD5"),
+            std::string::npos) << bad.OperationException();
+  EXPECT_FALSE(fs::exists(cache() / "files" / "RecognitionImage.zip"));
+  EXPECT_FALSE(fs::exists(cache() / "files" / "RecognitionImage.zip.part"));
+}
+
 TEST(CatalogueManifestTest, RejectsMalformedEntriesNamingTheEntry) {
+  std::string error;
   struct Case {
     const char* manifest;
     const char* message;
@@ -457,14 +531,28 @@ TEST(CatalogueManifestTest, RejectsMalformedEntriesNamingTheEntry) {
       {R"({"version": "1", "entries": [{"key": "a", "kind": "text", "file": "/etc/a"}]})", "not a path inside"},
       {R"({"version": "1", "entries": [{"key": "a", "kind": "scene"}, {"key": "a", "kind": "scene"}]})",
        "key 'a' is listed twice"},
+      // Sizes: a number no int64 holds, one past the cap, one that is not whole; the reason is never "negative".
+      {R"({"version": "1", "entries": [{"key": "a", "kind": "text", "file": "a", "size": 1e30}]})",
+       "entry 'a': \"size\" must be a whole number ([json.exception.out_of_range.406] (/entries/0/size) 1e+30 is out of range"},
+      {R"({"version": "1", "entries": [{"key": "a", "kind": "text", "file": "a", "size": 9223372036854775807}]})",
+       "entry 'a': size 9223372036854775807 is larger than any file the catalogue delivers"},
+      {R"({"version": "1", "entries": [{"key": "a", "kind": "text", "file": "a", "size": 12.5}]})",
+       "\"size\" must be a whole number"},
+      {R"({"version": "1", "entries": [{"key": "a", "kind": "sprite", "width": 4294967296, "height": 2}]})",
+       "\"width\" must be a whole number ([json.exception.out_of_range.406] (/entries/0/width)"},
   };
   for (const Case& c : cases) {
     std::string error;
     EXPECT_FALSE(Catalogue::Parse(c.manifest, &error)) << c.manifest;
     EXPECT_NE(error.find(c.message), std::string::npos) << c.manifest << " -> " << error;
   }
+  // A manifest nested 30,000 levels deep is refused before anything recurses over it.
+  error.clear();
+  EXPECT_FALSE(Catalogue::Parse("{\"version\": \"1\", \"entries\": [" + std::string(30000, '[') +
+                                    std::string(30001, ']') + "}",
+                                &error));
+  EXPECT_NE(error.find("nested deeper than 64 levels"), std::string::npos) << error;
 
-  std::string error;
   auto ok = Catalogue::Parse(
       R"({"version": "2", "entries": [{"key": "Loading", "kind": "scene"},
           {"key": "v", "kind": "text", "file": "./sub//v.txt", "labels": ["Common"]}]})",

@@ -14,6 +14,7 @@
 
 #include "engine/Engine.h"
 #include "engine/audio/AudioClip.h"
+#include "tests/Scratch.h"
 
 namespace audiotest {
 
@@ -71,9 +72,9 @@ inline std::vector<std::uint8_t> WavBytes(int formatTag, int bits, int channels,
   return b;
 }
 
+// Writes `bytes` to `name` in the process's scratch folder, which goes when the test process ends.
 inline std::string WriteFile(const std::string& name, const std::vector<std::uint8_t>& bytes) {
-  auto dir = std::filesystem::temp_directory_path() / ("engine-audio-test-" + std::to_string(::getpid()));
-  std::filesystem::create_directories(dir);
+  static const testing_scratch::ScratchDir dir("engine-audio-test");
   auto path = (dir / name).string();
   std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
   return path;

@@ -1,5 +1,7 @@
 #include "CoreFixture.h"
 
+#include <stdexcept>
+
 using namespace engine;
 using namespace coretest;
 
@@ -141,6 +143,35 @@ TEST_F(LifecycleTest, SystemAddedByARunningSystemJoinsAfterThatPassAndNothingRun
   EXPECT_EQ(runs, (std::vector<std::string>{"late"}));
   Frame();
   EXPECT_EQ(runs, (std::vector<std::string>{"late", "early", "late"}));
+}
+
+class AppStateProbe : public Behaviour {
+ public:
+  std::string tag;
+  bool throws = false;
+  void OnApplicationFocus(bool f) override {
+    if (throws) throw std::runtime_error("focus handler failed");
+    Journal().push_back(tag + (f ? ".focus" : ".blur"));
+  }
+  void OnApplicationPause(bool p) override { Journal().push_back(tag + (p ? ".pause" : ".resume")); }
+};
+
+TEST_F(LifecycleTest, ApplicationEventsReachEveryEnabledBehaviourAndContainErrors) {
+  auto make = [](const char* name) {
+    auto* p = GameObject::Create(name)->AddComponent<AppStateProbe>();
+    p->tag = name;
+    return p;
+  };
+  make("a")->throws = true;
+  make("b");
+  make("off")->setEnabled(false);
+  auto* hidden = make("hidden");
+  hidden->gameObject()->SetActive(false);
+  player.SendApplicationFocus(false);
+  player.SendApplicationPause(true);
+  player.SendApplicationPause(false);
+  EXPECT_EQ(Journal(), (std::vector<std::string>{"b.blur", "a.pause", "b.pause", "a.resume", "b.resume"}));
+  EXPECT_TRUE(Debug::Contains("focus handler failed"));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -214,6 +215,41 @@ TEST_F(DeviceTest, DeviceCameraErrorsLeaveStateAsItWas) {
   EXPECT_EQ(CameraFeed::Current()->width, 64);
   EXPECT_TRUE(Debug::Contains("Camera: cannot show picture: cannot open"));
   EXPECT_TRUE(Debug::Contains("Camera: cannot show picture '<image>': not a valid image"));
+  fs::remove_all(dir);
+}
+
+TEST_F(DeviceTest, PicturesLargerThanTheDevicesLargestCameraSizeAreRefused) {
+  // The default device offers 640x480 and 1280x720, in either orientation.
+  struct Case {
+    int w, h;
+    bool fits;
+  } cases[] = {{1280, 720, true}, {720, 1280, true}, {256, 256, true}, {1281, 720, false}, {1280, 721, false}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(CameraFeed::FitsTheCamera(c.w, c.h), c.fits) << c.w << "x" << c.h;
+    ar::Image img{c.w, c.h, std::vector<std::uint8_t>(std::size_t(c.w) * c.h * 4, 128)};
+    EXPECT_EQ(CameraFeed::SetPicture(std::move(img), "frame"), c.fits) << c.w << "x" << c.h;
+  }
+  EXPECT_TRUE(Debug::Contains("Camera: cannot show picture 'frame': 1281x720 is larger than the device camera's "
+                              "largest size 1280x720"));
+
+  // A 16384 x 16384 file is refused from its header, before a pixel is decoded (it has none here).
+  const auto dir = fs::temp_directory_path() / ("device-big-" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  const auto big = dir / "big.png";
+  {
+    const unsigned char header[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n',                // signature
+                                    0, 0, 0, 13, 'I', 'H', 'D', 'R', 0, 0, 0x40, 0, 0, 0, 0x40, 0,  // 16384 x 16384
+                                    8, 6, 0, 0, 0, 0, 0, 0, 0};                                   // RGBA8, no CRC check
+    std::ofstream out(big, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(header), sizeof header);
+  }
+  const auto version = CameraFeed::Version();
+  EXPECT_FALSE(CameraFeed::SetPicture(big));
+  EXPECT_EQ(CameraFeed::Version(), version);
+  EXPECT_TRUE(Debug::Contains("16384x16384 is larger than the device camera's largest size 1280x720"));
+  // A bigger camera makes room.
+  WebCamTexture::SetDevices({{"Wide", false, {{1920, 1080}}}});
+  EXPECT_TRUE(CameraFeed::FitsTheCamera(1920, 1080));
   fs::remove_all(dir);
 }
 

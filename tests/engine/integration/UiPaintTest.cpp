@@ -9,6 +9,7 @@
 #include "IntegrationFixture.h"
 #include "engine/input/Screen.h"
 #include "engine/render/FrameBuffer.h"
+#include "engine/render/Glyphs.h"
 #include "engine/render/Textures.h"
 
 using namespace engine;
@@ -121,24 +122,94 @@ TEST_F(IntegrationUiPaintTest, DrawOrderAlphaAndVisibility) {
   EXPECT_EQ(png.at(20, 20), (RGB{255, 0, 0}));
 }
 
-TEST_F(IntegrationUiPaintTest, TextPaintsItsGlyphBoxAtHalfAlpha) {
+// Pixels of the capture that differ from the blue background, split by whether they fall inside `r`.
+struct Ink {
+  int inside = 0, outside = 0;
+};
+Ink InkAround(const Png& png, int x0, int y0, int x1, int y1) {
+  Ink ink;
+  for (int y = 0; y < png.h; ++y)
+    for (int x = 0; x < png.w; ++x) {
+      if (png.at(x, y) == RGB{0, 0, 255}) continue;
+      (x >= x0 && x < x1 && y >= y0 && y < y1 ? ink.inside : ink.outside)++;
+    }
+  return ink;
+}
+
+// A label of either kind in the rectangle x 40..160, y 35..65 of a 200 x 100 screen.
+Graphic* MakeLabel(Transform* parent, bool mesh, const std::string& text, int size) {
+  auto* go = GameObject::CreateUI("Label", parent);
+  go->rectTransform()->setSizeDelta({120, 30});
+  if (mesh) {
+    auto* l = go->AddComponent<TextMeshLabel>();
+    l->setFontSize(float(size));
+    l->setAlignment(TextAnchor::MiddleCenter);
+    l->setText(text);
+    return l;
+  }
+  auto* t = go->AddComponent<Text>();
+  t->setFontSize(size);
+  t->setAlignment(TextAnchor::MiddleCenter);
+  t->setText(text);
+  return t;
+}
+
+TEST_F(IntegrationUiPaintTest, GlyphsCoverPixelsInsideTheirLabelsRectangleAndNoneOutside) {
+  Screen::SetSize(200, 100);
+  struct Case {
+    const char* what;
+    bool mesh;
+    std::string text;
+    int size;
+  } cases[] = {
+      {"Chinese and Latin on one line", false, "花钟 AB", 20},
+      {"a label of the same", true, "花钟 AB", 20},
+      {"wrapped lines beyond the rectangle are cut", false, "一天中固定的时刻开放，花钟由此报时。它在一天中开放", 16},
+      {"one word wider than the rectangle", true, "Flowerclockflowerclockflowerclock", 24},
+      {"a glyph bigger than the rectangle", false, "花", 80},
+  };
+  for (const auto& c : cases) {
+    Canvas* canvas = MakeCanvas();
+    MakeLabel(canvas->transform(), c.mesh, c.text, c.size)->setColor(Color::white());
+    Ink ink = InkAround(Capture(), 40, 35, 160, 65);
+    EXPECT_GT(ink.inside, 60) << c.what;
+    EXPECT_EQ(ink.outside, 0) << c.what;
+    GameObject::DestroyImmediate(canvas->gameObject());
+  }
+}
+
+TEST_F(IntegrationUiPaintTest, TextsDrawTheirGlyphsAsAlignedAndColoured) {
+  Screen::SetSize(200, 100);
   Canvas* canvas = MakeCanvas();
-  auto* go = GameObject::CreateUI("Label", canvas->transform());
-  go->rectTransform()->setSizeDelta({60, 30});  // x 10..70, y 5..35
-  auto* text = go->AddComponent<Text>();
-  text->setFontSize(10);
-  text->setAlignment(TextAnchor::MiddleCenter);
-  text->setColor(Color::white());
-  text->setText("AB");  // two glyphs 5 wide, 10 high, around the centre
-
+  auto* label = static_cast<Text*>(MakeLabel(canvas->transform(), false, "ABC", 20));
+  label->setColor(Color::red());
+  label->setAlignment(TextAnchor::MiddleLeft);
   Png png = Capture();
-  EXPECT_EQ(png.at(40, 20), (RGB{128, 128, 255}));
-  EXPECT_EQ(png.at(12, 20), (RGB{0, 0, 255}));  // inside the rectangle, beyond the glyphs
-  EXPECT_EQ(png.at(40, 33), (RGB{0, 0, 255}));
+  Ink left = InkAround(png, 40, 35, 74, 65);  // three 10-pixel cells; a glyph may reach a little past its cell
+  EXPECT_GT(left.inside, 30);
+  EXPECT_EQ(left.outside, 0);  // nothing right of the first 30 pixels
+  bool red = false;
+  for (int y = 35; y < 65; ++y)
+    for (int x = 40; x < 70; ++x) red |= png.at(x, y) == RGB{255, 0, 0};
+  EXPECT_TRUE(red);  // fully covered pixels show the text's own colour
 
-  text->setText("");
-  png = Capture();
-  EXPECT_EQ(png.at(40, 20), (RGB{0, 0, 255}));
+  label->setAlignment(TextAnchor::MiddleRight);
+  EXPECT_EQ(InkAround(Capture(), 126, 35, 160, 65).outside, 0);
+  label->setText("");
+  EXPECT_EQ(InkAround(Capture(), 0, 0, 0, 0).outside, 0);
+}
+
+TEST_F(IntegrationUiPaintTest, WithoutTheFontTextsAreBoxesAndTheLogSaysSoOnce) {
+  Screen::SetSize(200, 100);
+  glyphs::SetFontPath("/nonexistent/font.ttc");
+  Canvas* canvas = MakeCanvas();
+  MakeLabel(canvas->transform(), true, "花钟", 20);
+  Ink ink = InkAround(Capture(), 40, 35, 160, 65);
+  Capture();
+  glyphs::SetFontPath(glyphs::DefaultFontPath());
+  EXPECT_GT(ink.inside, 20);
+  EXPECT_EQ(ink.outside, 0);
+  EXPECT_EQ(Debug::CountOf("Text: cannot load the font '/nonexistent/font.ttc'"), 1u);
 }
 
 TEST_F(IntegrationUiPaintTest, CameraCanvasPaintsThroughItsCamera) {

@@ -167,10 +167,89 @@ TEST_F(UiGraphicsTest, TextDecodesUtf8AndCentresLines) {
   ASSERT_EQ(info.characterCount, 7);
   EXPECT_EQ(info.characterInfo[0].character, U'你');
   EXPECT_EQ(info.lineCount, 2);
-  // Two lines of 20: the block spans y -20..20; line widths 20 and 40 centred on x = 0.
-  EXPECT_EQ(info.characterInfo[0].topLeft, Vector3(-10, 20, 0));
+  // Two lines of 20: the block spans y -20..20; wide characters take a whole font size, others half of it,
+  // so both lines are 40 wide, centred on x = 0.
+  EXPECT_EQ(info.characterInfo[0].topLeft, Vector3(-20, 20, 0));
   EXPECT_EQ(info.characterInfo[3].bottomLeft, Vector3(-20, -20, 0));
   EXPECT_EQ(info.characterInfo[6].topRight, Vector3(20, 0, 0));
+}
+
+TEST_F(UiGraphicsTest, TextsWrapAtSpacesAndWideCharactersAndDropWhatFallsOutsideTheirRectangle) {
+  auto* go = GameObject::CreateUI("Label", MakeCanvas()->transform());
+  go->rectTransform()->setSizeDelta({100, 40});  // x -50..50, y -20..20
+  auto* label = go->AddComponent<TextMeshLabel>();
+  label->setFontSize(20);
+  struct Case {
+    const char* text;
+    bool wrap;
+    std::vector<int> lines;    // line of each code point
+    std::vector<bool> visible;  // per code point
+  } cases[] = {
+      // "ab cd " fits in 60, "efghij" would make it 120: the line breaks after the space.
+      {"ab cd efghij", true, {0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1}, {1, 1, 0, 1, 1, 0, 1, 1, 1, 1, 1, 1}},
+      // Five wide characters fill the line; the sixth starts the next one.
+      {"一二三四五六", true, {0, 0, 0, 0, 0, 1}, {1, 1, 1, 1, 1, 1}},
+      // A word wider than the line breaks where it meets the edge; the third line lies below the rectangle.
+      {"abcdefghijklmnopqrstuvwxyz", true, std::vector<int>(10, 0), std::vector<bool>(26, true)},
+      // Without wrapping, what runs past the right edge is outside.
+      {"一二三四五六", false, {0, 0, 0, 0, 0, 0}, {1, 1, 1, 1, 1, 0}},
+  };
+  for (const auto& c : cases) {
+    label->setEnableWordWrapping(c.wrap);
+    label->setText(c.text);
+    label->ForceMeshUpdate();
+    const auto& info = label->textInfo();
+    for (std::size_t i = 0; i < c.lines.size(); ++i) EXPECT_EQ(info.characterInfo[i].lineNumber, c.lines[i]) << c.text << i;
+    if (std::string(c.text).size() == 26) {
+      EXPECT_EQ(info.characterInfo[10].lineNumber, 1);
+      EXPECT_EQ(info.characterInfo[20].lineNumber, 2);
+      EXPECT_TRUE(info.characterInfo[19].isVisible);
+      EXPECT_FALSE(info.characterInfo[20].isVisible);  // line 2 spans y -40..-20
+      continue;
+    }
+    for (std::size_t i = 0; i < c.visible.size(); ++i)
+      EXPECT_EQ(info.characterInfo[i].isVisible, c.visible[i]) << c.text << i;
+  }
+}
+
+TEST_F(UiGraphicsTest, TextsAreLaidOutOncePerChangeOfTextSizeOrRectangle) {
+  Canvas* canvas = MakeCanvas();
+  auto* textGo = GameObject::CreateUI("Text", canvas->transform());
+  textGo->rectTransform()->setSizeDelta({200, 50});
+  auto* text = textGo->AddComponent<Text>();
+  text->setText("花钟");
+  auto* labelGo = GameObject::CreateUI("Label", canvas->transform());
+  labelGo->rectTransform()->setSizeDelta({900, 120});
+  auto* label = labelGo->AddComponent<TextMeshLabel>();
+  // An exhibit title of two million characters: laid out once, and only what fits its rectangle has quads.
+  label->setFontSize(56);
+  label->setText(std::string(2'000'000, 'x'));
+  Frame();
+  text->GenerateMesh();
+  text->GenerateMesh();
+  EXPECT_EQ(text->layoutCount(), 1);
+  EXPECT_EQ(label->layoutCount(), 1);
+  Frame(10);
+  text->GenerateMesh();
+  EXPECT_EQ(label->layoutCount(), 1);
+  EXPECT_EQ(label->textInfo().characterCount, 2'000'000);
+  EXPECT_LE(label->textInfo().meshInfo[0].vertices.size(), 4u * 32 * 3);  // 32 cells a line, at most 3 lines touch
+  EXPECT_FALSE(label->textInfo().characterInfo.back().isVisible);
+
+  text->setText("花钟");  // the same text
+  text->GenerateMesh();
+  EXPECT_EQ(text->layoutCount(), 1);
+  for (auto change : {+[](Text* t) { t->setText("花钟报时"); }, +[](Text* t) { t->setFontSize(20); },
+                      +[](Text* t) { t->rectTransform()->setSizeDelta({300, 50}); }}) {
+    const int before = text->layoutCount();
+    change(text);
+    text->GenerateMesh();
+    text->GenerateMesh();
+    EXPECT_EQ(text->layoutCount(), before + 1);
+  }
+  labelGo->rectTransform()->setSizeDelta({600, 120});
+  Frame();
+  EXPECT_EQ(label->layoutCount(), 2);
 }
 
 TEST_F(UiGraphicsTest, EditedLabelVerticesArePushedAndRebuiltOnChange) {

@@ -176,5 +176,85 @@ TEST(JsonTest, JsonFieldAssignsOnlyWhatIsPresentAndConverts) {
   EXPECT_EQ(n, 4);
 }
 
+// Nesting is refused before a tree exists: copying or dumping a tree 10,000 levels deep overflows the stack.
+TEST(JsonTest, NestingDeeperThanTheLimitIsRefusedBeforeAnyTreeIsBuilt) {
+  const auto nested = [](int levels, const std::string& open, const std::string& close) {
+    std::string text;
+    for (int i = 0; i < levels; ++i) text += open;
+    for (int i = 0; i < levels; ++i) text += close;
+    return text;
+  };
+  EXPECT_TRUE(ReadJson<Json>(nested(kJsonMaxDepth, "[", "]")).ok());
+  EXPECT_TRUE(AcceptJson(nested(kJsonMaxDepth / 2, "{\"a\": [", "]}")));
+  const struct {
+    const char* what;
+    std::string text;
+  } deep[] = {
+      {"one level past the limit", nested(kJsonMaxDepth + 1, "[", "]")},
+      {"an audio database 10,000 objects deep", "{\"database\": " + nested(10000, "{\"x\": [", "]}") + "}"},
+      {"a manifest 30,000 arrays deep, never closed", "{\"entries\": " + std::string(30000, '[')},
+  };
+  for (const auto& c : deep) {
+    SCOPED_TRACE(c.what);
+    const auto read = ReadJson<Json>(c.text);
+    ASSERT_FALSE(read.ok());
+    EXPECT_NE(read.error().find("nested deeper than 64 levels"), std::string::npos) << read.error();
+    std::string why;
+    EXPECT_FALSE(AcceptJson(c.text, &why));
+    EXPECT_NE(why.find("nested deeper than 64 levels"), std::string::npos) << why;
+    EXPECT_THROW(ParseJson(c.text), Json::out_of_range);
+  }
+  // Bad text keeps its own parse error.
+  std::string why;
+  EXPECT_FALSE(AcceptJson("[1,", &why));
+  EXPECT_NE(why.find("parse_error"), std::string::npos) << why;
+}
+
+// Integers must be whole and fit their type; otherwise the member keeps its default and the warning names it.
+TEST(JsonTest, IntegersOutOfRangeOrNotWholeAreRefusedAtTheirPath) {
+  const struct {
+    const char* value;
+    bool read;
+    int expected;
+    const char* reason;
+  } cases[] = {
+      {"7", true, 7, ""},
+      {"-2147483648", true, -2147483647 - 1, ""},
+      {"3.0", true, 3, ""},
+      {"1e3", true, 1000, ""},
+      {"2147483648", false, -1, "2147483648 is out of range [-2147483648, 2147483647]"},
+      {"1099511627776", false, -1, "out of range"},  // 2^40, which wrapped to 0
+      {"18446744073709551615", false, -1, "out of range"},
+      {"-2147483649", false, -1, "out of range"},
+      {"3.7", false, -1, "3.7 is not a whole number"},
+      {"1e30", false, -1, "out of range"},
+      {"-1e30", false, -1, "out of range"},
+      {"2147483648.0", false, -1, "out of range"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.value);
+    Debug::Clear();
+    const auto result = ReadJson<Config>(std::string(R"({"groups": [{"id": )") + c.value + "}]}");
+    ASSERT_TRUE(result.ok()) << result.error();
+    EXPECT_EQ(result.value().groups.at(0).id, c.expected);
+    const auto warnings = Warnings();
+    if (c.read) {
+      EXPECT_TRUE(warnings.empty());
+    } else {
+      ASSERT_EQ(warnings.size(), 1u);
+      EXPECT_NE(warnings[0].find("(/groups/0/id) "), std::string::npos) << warnings[0];
+      EXPECT_NE(warnings[0].find(c.reason), std::string::npos) << warnings[0];
+    }
+  }
+  // Wider and unsigned types have their own bounds; an array is checked element by element.
+  EXPECT_EQ(JsonGet<std::int64_t>(Json::parse("-9223372036854775808")), INT64_MIN);
+  EXPECT_THROW(JsonGet<std::int64_t>(Json::parse("9223372036854775808")), Json::out_of_range);
+  EXPECT_THROW(JsonGet<std::int64_t>(Json::parse("9.3e18")), Json::out_of_range);
+  EXPECT_THROW(JsonGet<std::uint32_t>(Json::parse("-1")), Json::out_of_range);
+  EXPECT_EQ(JsonGet<std::uint32_t>(Json::parse("4294967295")), 4294967295u);
+  EXPECT_EQ(JsonGet<std::vector<int>>(Json::parse("[1, 2.0]")), (std::vector<int>{1, 2}));
+  EXPECT_THROW(JsonGet<std::vector<int>>(Json::parse("[1, 2.5]")), Json::type_error);
+}
+
 }  // namespace
 }  // namespace engine

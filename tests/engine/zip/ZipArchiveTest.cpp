@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -237,6 +238,35 @@ TEST_F(ZipFiles, FileFromDiskIsReadWhenTheArchiveIsWritten) {
   EXPECT_EQ(back[0].data, data);
 }
 
+// The same files give the same bytes however old they are, whatever their mode and whenever they are packed.
+TEST_F(ZipFiles, ReproducibleArchivesIgnoreTheClockAndTheFileModes) {
+  WriteFile(Path("a.etd"), TextBytes(5000));
+  auto pack = [&](const std::string& out) {
+    ZipWriter w;
+    EXPECT_TRUE(w.Create(Path(out))) << w.Error();
+    w.SetReproducible(true);
+    EXPECT_TRUE(w.AddDirectory("RecognitionImage/"));
+    EXPECT_TRUE(w.AddFileFromDisk("RecognitionImage/a.etd", Path("a.etd")));
+    EXPECT_TRUE(w.AddFile("RecognitionImage/b.txt", "b"));
+    EXPECT_TRUE(w.Close()) << w.Error();
+    return ReadFile(Path(out));
+  };
+  const std::string first = pack("1.zip");
+  fs::last_write_time(Path("a.etd"), fs::last_write_time(Path("a.etd")) - std::chrono::hours(24 * 400));
+  fs::permissions(Path("a.etd"), fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_EQ(pack("2.zip"), first);
+  // The first local header's DOS time and date: 00:00, 1980-01-01.
+  ASSERT_GT(first.size(), 14u);
+  EXPECT_EQ(first.substr(10, 4), std::string("\x00\x00\x21\x00", 4));
+
+  ZipReader r;
+  ASSERT_TRUE(r.Open(Path("2.zip"))) << r.Error();
+  ASSERT_TRUE(r.NextEntry());
+  EXPECT_TRUE(r.Entry().isDirectory);
+  ASSERT_TRUE(r.NextEntry());
+  EXPECT_EQ(r.Entry().unixMode, static_cast<std::uint32_t>(S_IFREG | 0644));
+}
+
 TEST_F(ZipFiles, EmptyArchiveIsStillWrittenWithItsComment) {
   ZipWriter w;
   ASSERT_TRUE(w.Create(Path("e.zip")));
@@ -343,6 +373,22 @@ TEST_P(ZipPassword, RightPasswordReadsWrongOrMissingOneFailsClearly) {
     // The next entry is not encrypted and reads normally.
     ASSERT_TRUE(r.NextEntry()) << r.Error();
     EXPECT_EQ(ReadEntry(r), "plain");
+  }
+}
+
+TEST_F(ZipFiles, EveryWrongTraditionalPasswordFailsNamingThePassword) {
+  // The traditional cipher's header check passes about one wrong password in 256; those fail later in
+  // the data, and must still say the password may be the cause.
+  const std::string secret = TextBytes(3000) + RandomBytes(3000, 5);
+  WriteEncryptedWithLibzip(Path("t.zip"), ZIP_EM_TRAD_PKWARE, secret);
+  ZipReader r;
+  for (int i = 0; i < 1500; ++i) {
+    const std::string pw = "wrong" + std::to_string(i);
+    ASSERT_TRUE(r.Open(Path("t.zip"), pw));
+    ASSERT_TRUE(r.NextEntry());
+    const auto read = ReadEntry(r);
+    EXPECT_NE(read, secret) << pw;
+    if (!read) EXPECT_NE(r.Error().find("password"), std::string::npos) << pw << ": " << r.Error();
   }
 }
 
@@ -465,6 +511,7 @@ TEST(ZipSafeName, RejectsNamesThatLeaveTheFolder) {
       {"C:x"sv, "drive letter, relative"},
       {"c:\\x"sv, "drive letter, absolute"},
       {"Z:/x"sv, "drive letter with slash"},
+      {"./n:x"sv, "drive letter once the leading dot is dropped (found by fuzzing)"},
       {".."sv, "parent alone"},
       {"../x"sv, "leading parent"},
       {"a/../../x"sv, "parent that escapes"},

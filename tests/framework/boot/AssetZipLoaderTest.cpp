@@ -1,4 +1,7 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <csignal>
 
 #include <algorithm>
 #include <filesystem>
@@ -103,14 +106,126 @@ TEST_F(AssetZipLoaderTest, AssetZipLoaderASecondBootAfterInstallingDownloadsNoth
   StartBoot();
   ASSERT_TRUE(BootToInit());
   EXPECT_EQ(DataText("RecognitionImageVersion.txt"), "2024.1\r\n");
-  fs::remove(Data("RecognitionImage/17-GeneticSculpture/dna0.etd"));  // a reinstall would bring it back
 
   boottest::InitStarted() = false;
   tips.clear();
   StartBoot();
   ASSERT_TRUE(BootToInit());
   EXPECT_FALSE(SawTipStartingWith("正在下载识别图..."));
-  EXPECT_FALSE(fs::exists(Data("RecognitionImage/17-GeneticSculpture/dna0.etd")));
+  EXPECT_FALSE(SawTipStartingWith("正在解压..."));
+  EXPECT_EQ(engine::Debug::FindFrom(0, "are damaged"), engine::Debug::npos);
+}
+
+// Images damaged or gone while the version file says they are installed come back at the next boot, from
+// the catalogue's cached archive: nothing is downloaded again.
+TEST_F(AssetZipLoaderTest, AssetZipLoaderRepairsDamagedImagesFromTheCachedArchive) {
+  const struct {
+    const char* what;
+    std::function<void(const fs::path&)> damage;  // given the persistent-data folder
+    const char* reason;
+  } cases[] = {
+      {"a file removed", [](const fs::path& d) { fs::remove(d / "RecognitionImage/17-GeneticSculpture/dna0.etd"); },
+       "'RecognitionImage/17-GeneticSculpture/dna0.etd' is missing"},
+      {"a file cut short",
+       [](const fs::path& d) { boottest::Sandbox::Write(d / "RecognitionImage/3-FlowerClock/clock.etd", "new"); },
+       "'RecognitionImage/3-FlowerClock/clock.etd' has 3 bytes, 23 were installed"},
+      {"same size, other bytes",
+       [](const fs::path& d) {
+         boottest::Sandbox::Write(d / "RecognitionImage/3-FlowerClock/clock.etd", std::string(kNewClock.size(), 'x'));
+       },
+       "'RecognitionImage/3-FlowerClock/clock.etd' is not what was installed"},
+      {"a file turned into a folder",
+       [](const fs::path& d) {
+         fs::remove(d / "RecognitionImage/3-FlowerClock/clock.etd");
+         fs::create_directories(d / "RecognitionImage/3-FlowerClock/clock.etd");
+       },
+       "'RecognitionImage/3-FlowerClock/clock.etd' is missing"},
+      {"the folder gone", [](const fs::path& d) { fs::remove_all(d / "RecognitionImage"); },
+       "the folder 'RecognitionImage/' is missing"},
+  };
+  box.SetRemoteVersion("7");
+  box.SetArchive(kNewArchive);
+  box.AddPreloadAssets(1);
+  StartBoot();
+  ASSERT_TRUE(BootToInit());
+  ASSERT_EQ(DataText("RecognitionImage/3-FlowerClock/clock.etd"), kNewClock);
+  // The content folder's archive gone: a repair can only come from the cache.
+  fs::remove(box.content / "RecognitionImage.zip");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.damage(box.data);
+    const auto mark = engine::Debug::Count();
+    boottest::InitStarted() = false;
+    StartBoot();
+    ASSERT_TRUE(BootToInit());
+    const auto line = engine::Debug::FindFrom(mark, "the installed recognition images '7' are damaged",
+                                              engine::LogLevel::Warning);
+    ASSERT_NE(line, engine::Debug::npos);
+    EXPECT_NE(engine::Debug::At(line).text.find(c.reason), std::string::npos) << engine::Debug::At(line).text;
+    EXPECT_EQ(DataText("RecognitionImage/3-FlowerClock/clock.etd"), kNewClock);
+    EXPECT_EQ(DataText("RecognitionImage/17-GeneticSculpture/dna0.etd"), "dna 0");
+    EXPECT_EQ(DataText("RecognitionImageVersion.txt"), "7");
+    const auto error = engine::Debug::FindFrom(mark, "", engine::LogLevel::Error);
+    EXPECT_EQ(error, engine::Debug::npos) << engine::Debug::At(error).text;
+    ExpectNoLeftovers();
+  }
+}
+
+// Links in place of the image folders are removed as links: what they point at is not emptied.
+TEST_F(AssetZipLoaderTest, AssetZipLoaderNeverEmptiesWhatALinkedImageFolderPointsAt) {
+  const fs::path outside = box.root / "outside";
+  for (const char* name : {"RecognitionImage", "RecognitionImage.staging", "RecognitionImage.old"}) {
+    boottest::Sandbox::Write(outside / name / "keep.txt", "keep");
+    fs::create_directory_symlink(outside / name, Data(name));
+  }
+  box.Install("1", {});
+  box.SetRemoteVersion("2");
+  box.SetArchive(kNewArchive);
+  StartBoot();
+  ASSERT_TRUE(BootToInit());
+  EXPECT_EQ(DataText("RecognitionImageVersion.txt"), "2");
+  EXPECT_FALSE(fs::is_symlink(Data("RecognitionImage")));
+  EXPECT_EQ(DataText("RecognitionImage/3-FlowerClock/clock.etd"), kNewClock);
+  for (const char* name : {"RecognitionImage", "RecognitionImage.staging", "RecognitionImage.old"})
+    EXPECT_EQ(boottest::Sandbox::Read(outside / name / "keep.txt"), "keep") << name;
+  ExpectNoLeftovers();
+}
+
+// A disk that fills up while the archive is written: the partial archive is removed and the installed
+// images stay. The file size limit stands in for the full disk (writes past it fail with EFBIG).
+TEST_F(AssetZipLoaderTest, AssetZipLoaderAFailedArchiveWriteRemovesThePartialFile) {
+  std::string noise(400000, '\0');
+  std::mt19937 rng(5);
+  for (auto& ch : noise) ch = static_cast<char>(rng());
+  Files files = kNewArchive;
+  files.emplace_back("RecognitionImage/5-Big/big.etd", noise);
+  box.SetRemoteVersion("2");
+  box.SetArchive(files);
+  StartBoot();
+  ASSERT_TRUE(BootToInit());  // the archive is in the cache now
+  box.Install("1", {{"RecognitionImage/3-FlowerClock/clock.etd", kOldClock}});
+  fs::remove(Data("RecognitionImageFiles.json"));
+
+  std::signal(SIGXFSZ, SIG_IGN);
+  rlimit saved{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+  rlimit small = saved;
+  small.rlim_cur = 100000;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  const auto mark = engine::Debug::Count();
+  boottest::InitStarted() = false;
+  StartBoot();
+  const bool booted = BootToInit();
+  setrlimit(RLIMIT_FSIZE, &saved);
+  ASSERT_TRUE(booted);
+
+  const auto line = engine::Debug::FindFrom(mark, "the installed images are kept", engine::LogLevel::Error);
+  ASSERT_NE(line, engine::Debug::npos);
+  EXPECT_NE(engine::Debug::At(line).text.find("the archive could not be written"), std::string::npos)
+      << engine::Debug::At(line).text;
+  EXPECT_FALSE(fs::exists(Data("RecognitionImage.zip")));
+  EXPECT_EQ(DataText("RecognitionImageVersion.txt"), "1");
+  EXPECT_EQ(DataText("RecognitionImage/3-FlowerClock/clock.etd"), kOldClock);
 }
 
 TEST_F(AssetZipLoaderTest, AssetZipLoaderAnOldFolderMissingFromTheNewArchiveIsGone) {
@@ -181,6 +296,23 @@ INSTANTIATE_TEST_SUITE_P(
                       b.SetArchiveBytes(bytes);
                     },
                     "could not be unpacked"},
+        FailureCase{"ZipBomb",
+                    [](boottest::Sandbox& b) {
+                      Files files = kNewArchive;
+                      files.emplace_back("RecognitionImage/5-Big/zeros.etd", std::string(8 << 20, '\0'));
+                      b.SetArchive(files);
+                    },
+                    "compression ratio"},
+        FailureCase{"OneFileTwice",
+                    [](boottest::Sandbox& b) {
+                      // Entry names patched in place, so that two entries name the flower clock's target.
+                      std::string bytes = b.Zip({{"RecognitionImage/3-FlowerClock/clock.etd", kNewClock},
+                                                 {"RecognitionImage/3-FlowerClock/other.etd", "evil"}});
+                      for (auto at = bytes.find("other.etd"); at != std::string::npos; at = bytes.find("other.etd", at))
+                        bytes.replace(at, 9, "clock.etd");
+                      b.SetArchiveBytes(bytes);
+                    },
+                    "two entries for 'RecognitionImage/3-FlowerClock/clock.etd'"},
         FailureCase{"NoImageFolder",
                     [](boottest::Sandbox& b) { b.SetArchive({{"Elsewhere/3-FlowerClock/clock.etd", kNewClock}}); },
                     "holds no folder 'RecognitionImage/'"}),
@@ -355,6 +487,14 @@ TEST_F(AssetZipLoaderTest, AssetZipLoaderDeleteDirectoryRemovesTheTreeButNotWhat
   AssetZipLoader::DeleteDirectory(tree.string() + "/");
   EXPECT_FALSE(fs::exists(tree));
   EXPECT_EQ(boottest::Sandbox::Read(outside / "keep.txt"), "keep");
+
+  // A link given as the folder itself, with or without a trailing slash, is removed as a link.
+  for (const std::string suffix : {"", "/"}) {
+    fs::create_directory_symlink(outside, box.root / "top-link");
+    AssetZipLoader::DeleteDirectory((box.root / "top-link").string() + suffix);
+    EXPECT_FALSE(fs::exists(fs::symlink_status(box.root / "top-link")));
+    EXPECT_EQ(boottest::Sandbox::Read(outside / "keep.txt"), "keep");
+  }
 
   const auto before = engine::Debug::Count();
   AssetZipLoader::DeleteDirectory((box.root / "absent").string());

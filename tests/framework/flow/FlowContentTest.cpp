@@ -152,6 +152,15 @@ TEST(GameMainContentTableTest, ContentFolderWithoutATableRegistersTheFlowScenesA
               "data");
   EXPECT_FALSE(ReadExhibitTable());
   EXPECT_TRUE(Debug::Contains("row 0 has id 1"));
+  // Ids must be whole and fit: 3.7 was read as 3, 1e30 as -2147483648.
+  for (const std::string id : {"0.5", "1e30"}) {
+    flowtest::Sandbox::Write(box.content / "Exhibits.txt",
+                             R"({"exhibits": [{"id": )" + id + R"(, "key": "x", "title": "X", "scene": "S", "opener": "picture"}]})");
+    const auto mark = Debug::Count();
+    EXPECT_FALSE(ReadExhibitTable());
+    EXPECT_NE(Debug::FindFrom(mark, "Exhibits.txt': [json.exception.", LogLevel::Error), Debug::npos) << id;
+    EXPECT_NE(Debug::FindFrom(mark, "(/exhibits/0/id) ", LogLevel::Error), Debug::npos) << id;
+  }
   RegisterFlowContent();
   EXPECT_TRUE(SceneManager::IsRegistered("Init"));
   EXPECT_TRUE(Templates::IsRegistered(kArRigTemplate));

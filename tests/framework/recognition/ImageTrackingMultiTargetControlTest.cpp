@@ -177,6 +177,54 @@ TEST_F(ImageTrackingMultiTargetControlTest, TargetPathsJoinTheBaseFolderWithSlas
   EXPECT_FALSE(c->HasRecogEntry(""));  // no template to load
 }
 
+// Entries that name no target file below the images folder are logged once each and make no target; in the
+// all-exhibits mode the good targets of every group still load.
+TEST_F(ImageTrackingMultiTargetControlTest, BadTargetPathsAreSkippedOnceAndTheOthersLoad) {
+  fs::create_directories(box.data / "RecognitionImage" / "folder.etd");
+  fs::create_symlink("/dev/zero", box.data / "RecognitionImage" / "zero.etd");
+  {
+    std::ofstream big(box.data / "RecognitionImage" / "big.etd", std::ios::binary);
+    big.seekp(static_cast<std::streamoff>(ar::kMaxTargetFileBytes));
+    big.put('x');
+  }
+  Sandbox::Write(box.root / "outside.etd", "");
+  const struct {
+    const char* entry;
+    const char* reason;
+  } bad[] = {
+      {"RecognitionImage/folder.etd", "it is a folder"},
+      {"RecognitionImage/zero.etd", "it is not a regular file"},
+      {"RecognitionImage/big.etd", "more than any target data file"},
+      {"/etc/passwd", "not a file path below the images folder"},
+      {"../outside.etd", "not a file path below the images folder"},
+      {"RecognitionImage\\..\\..\\outside.etd", "not a file path below the images folder"},
+      {"RecognitionImage/0-A/", "not a file path below the images folder"},
+  };
+  std::string entries;
+  for (const auto& b : bad) entries += std::string(entries.empty() ? "" : ", ") + Json(b.entry).dump();
+  const std::string config = R"({"groups": [
+      {"id": 0, "images": [{"pathType": 1, "fullPath": [)" + entries + R"(, "RecognitionImage/0-A/A.etd"],
+                            "name": "A", "prefab": "ARRecog-0"}]},
+      {"id": 1, "images": [{"pathType": 1, "fullPath": ["RecognitionImage/1-B/B.etd"], "name": "B",
+                            "prefab": "ARRecog-1"}]}]})";
+  auto* c = ReadyRig(config);
+  EXPECT_TRUE(Debug::Contains("totalLoad 2"));
+  EXPECT_EQ(c->TargetCount(), 2u);
+  c->OnChooseAllGroup();
+  ASSERT_TRUE(player.StepUntil([c] { return c->loadedCount == 2; }, 1));
+  player.StepFrames(60);
+  EXPECT_EQ(c->loadedCount, 2);
+  for (const auto& b : bad) {
+    SCOPED_TRACE(b.entry);
+    const auto lines = flowtest::LinesWith(0, {"the target path '" + std::string(b.entry) + "' is skipped"});
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find(b.reason), std::string::npos) << lines[0];
+  }
+  CameraFeed::SetPicture(flowtest::Picture(1), "exhibit 1");
+  ASSERT_TRUE(player.StepUntil([this] { return !recognized.empty(); }, 2));
+  EXPECT_EQ(recognized.front(), "1 AR_1");
+}
+
 TEST_F(ImageTrackingMultiTargetControlTest, FoundEventOfADisabledTargetOpensNothing) {
   auto* c = ReadyRig();
   ASSERT_TRUE(player.StepUntil([c] { return c->RecogNode("ARRecog-1") != nullptr; }, 1));
@@ -219,10 +267,12 @@ TEST_F(ImageTrackingMultiTargetControlTest, ConfigurationThatCannotBeReadBuildsN
     const char* text;  // nullptr: no such catalogue entry
     const char* error;
   };
+  static const std::string deep = std::string(30000, '[') + std::string(30000, ']');
   const Case cases[] = {
       {"Missing", nullptr, "remote加载ar配置文件失败"},
       {"Blank", "  \n", "加载ar配置文件失败"},
-      {"Broken", "{\"groups\": [", "加载ar配置文件失败: [json.exception.parse_error"},
+      {"Broken", "{\"groups\": [", "加载ar配置文件失败: 'Broken': [json.exception.parse_error"},
+      {"Deep", deep.c_str(), "加载ar配置文件失败: 'Deep': [json.exception.out_of_range.409] nested deeper than 64"},
       {"List", "[1, 2]", "加载ar配置文件失败"},
   };
   // The catalogue is read once: every entry is there before the first load.

@@ -210,6 +210,67 @@ TEST_F(SceneMgrTest, ReloadingTheActiveSceneBuildsItAfresh) {
   EXPECT_EQ(LoadedScenes(), (std::vector<std::string>{"Target"}));
 }
 
+// Content scenes loaded at once (every scene but "Loading"), sampled after every frame of the change.
+class SupersededChangeTest : public SceneSwitchingTest {
+ protected:
+  void WatchContentScenes() {
+    player.AddSystem(engine::FramePhase::Render, "content scenes", [this] {
+      int n = 0;
+      for (const auto& name : LoadedScenes()) n += name != "Loading";
+      most = std::max(most, n);
+    });
+  }
+  int Count(const std::string& line) { return static_cast<int>(std::count(Journal().begin(), Journal().end(), line)); }
+  int most = 0;
+};
+
+TEST_F(SupersededChangeTest, ATargetArrivingAfterANewerChangeIsUnloadedAtOnce) {
+  Start("Empty");
+  WatchContentScenes();
+  SceneMgr::Instance()->LoadAddressableScene("Target", LoadSceneMode::Single);
+  ASSERT_TRUE(player.StepUntil([] { return SceneManager::GetSceneByName("Loading").isLoaded(); }, 2));
+  auto* loading = SceneManager::GetSceneByName("Loading").FindPath("Canvas")->GetComponent<LoadingScene>();
+  ASSERT_TRUE(player.StepUntil([&] { return loading->loading; }, 1));
+  // The target's load has begun; the next change is asked for before it arrives.
+  SceneMgr::Instance()->LoadAddressableScene("Empty", LoadSceneMode::Single);
+  ASSERT_TRUE(Settled("Empty"));
+  player.StepSeconds(0.5f);
+  EXPECT_EQ(LoadedScenes(), (std::vector<std::string>{"Empty"}));
+  EXPECT_LE(most, 1) << ::testing::PrintToString(Journal());
+  EXPECT_EQ(Count("unloaded Target"), Count("loaded Target"));
+  EXPECT_TRUE(engine::Debug::Contains("'Target' arrived for a superseded change; unloading it"));
+}
+
+TEST_F(SupersededChangeTest, AChangeSupersededBeforeItsLoadBeganLoadsNothing) {
+  Start("Target");
+  WatchContentScenes();
+  SceneMgr::Instance()->LoadAddressableScene("Target", LoadSceneMode::Single);
+  ASSERT_TRUE(player.StepUntil([] { return SceneManager::GetSceneByName("Loading").isLoaded(); }, 2));
+  auto* loading = SceneManager::GetSceneByName("Loading").FindPath("Canvas")->GetComponent<LoadingScene>();
+  // Late in its 0.1 s wait: the newer "Loading" is still on its way when the wait ends.
+  player.StepSeconds(0.08f);
+  ASSERT_FALSE(loading->loading);
+  const int built = g_targetBuilds;
+  SceneMgr::Instance()->LoadAddressableScene("Empty", LoadSceneMode::Single);
+  ASSERT_TRUE(Settled("Empty"));
+  player.StepSeconds(0.5f);
+  EXPECT_EQ(g_targetBuilds, built) << "the superseded target was never built";
+  EXPECT_EQ(LoadedScenes(), (std::vector<std::string>{"Empty"}));
+  EXPECT_LE(most, 1);
+}
+
+TEST_F(SupersededChangeTest, ABurstOfRequestsRidesOnOneLoadingScene) {
+  Start("Target");
+  WatchContentScenes();
+  for (int i = 0; i < 10000; ++i) SceneMgr::Instance()->LoadAddressableScene("Empty", LoadSceneMode::Single);
+  ASSERT_TRUE(Settled("Empty"));
+  player.StepSeconds(0.5f);
+  EXPECT_EQ(Count("loaded Loading"), 1);
+  EXPECT_EQ(Count("loaded Empty"), 1);
+  EXPECT_EQ(LoadedScenes(), (std::vector<std::string>{"Empty"}));
+  EXPECT_LE(most, 1);
+}
+
 TEST_F(SceneMgrTest, IsAPersistentObjectKeepingTheLoadingHandle) {
   Start("Empty");
   auto* mgr = SceneMgr::Instance();

@@ -306,6 +306,24 @@ TEST_F(ShowHideTest, DestroyedTargetIsNeverTouched) {
   EXPECT_TRUE(Debug::Contains("ShowHide on 'Ctl': the target is gone; hide ignored"));
 }
 
+TEST_F(ShowHideTest, SceneTeardownThatTakesTheTargetFirstWarnsOfNothing) {
+  SceneManager::RegisterScene("Page", [](Scene) {
+    auto* ctl = GameObject::CreateUI("Ctl");
+    // A later root is destroyed first: the target goes before the component's hide-on-disable runs.
+    auto* panel = GameObject::CreateUI("Panel");
+    panel->AddComponent<CanvasGroup>();
+    auto* sh = ctl->AddComponent<ShowHide>();
+    sh->target = panel;
+    sh->showHideType = Kind::CanvasFade;
+  });
+  auto load = SceneManager::LoadSceneAsync("Page", LoadSceneMode::Additive);
+  ASSERT_TRUE(player.StepUntil([&] { return load->isDone(); }, 2));
+  const std::size_t before = Debug::Count();
+  auto unload = SceneManager::UnloadSceneAsync("Page");
+  ASSERT_TRUE(player.StepUntil([&] { return unload->isDone(); }, 2));
+  EXPECT_EQ(Debug::FindFrom(before, "the target is gone"), Debug::npos);
+}
+
 struct KindCase {
   const char* name;
   Kind kind;

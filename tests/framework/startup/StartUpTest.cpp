@@ -72,6 +72,7 @@ TEST_F(StartUpTest, StartUpAnUnusableMapLogsAnErrorAndLeavesTheMapEmpty) {
     const char* what;
     const char* json;  // nullptr: no resource at all
     const char* error;
+    const char* warning = nullptr;  // the refused member, named with its reason
   };
   const Case cases[] = {
       {"missing", nullptr, "the text resource \"map\" is missing"},
@@ -81,6 +82,13 @@ TEST_F(StartUpTest, StartUpAnUnusableMapLogsAnErrorAndLeavesTheMapEmpty) {
       {"values of another type", R"({"_keys": ["A", "B"], "_values": [1, "2"]})", "no readable _values array"},
       {"keys missing", R"({"_values": [1, 2]})", "no readable _keys array"},
       {"neither array", R"({"keys": ["A"]})", "neither _keys nor _values"},
+      // A value that no int holds used to wrap (2^40 to 0, opening exhibit 0); one not whole was cut.
+      {"value out of range", R"({"_keys": ["A"], "_values": [1099511627776]})", "no readable _values array",
+       "(/_values/0) 1099511627776 is out of range"},
+      {"value not whole", R"({"_keys": ["A"], "_values": [3.7]})", "no readable _values array",
+       "(/_values/0) 3.7 is not a whole number"},
+      {"nested too deep", R"({"_keys": ["A"], "_values": )" "[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[1]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]}",
+       "nested deeper than 64 levels"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -90,6 +98,7 @@ TEST_F(StartUpTest, StartUpAnUnusableMapLogsAnErrorAndLeavesTheMapEmpty) {
     if (c.json) WriteMap(c.json);
     EXPECT_EQ(StartUp::Map().Count(), 0);
     EXPECT_NE(engine::Debug::FindFrom(0, c.error, engine::LogLevel::Error), engine::Debug::npos);
+    if (c.warning) EXPECT_NE(engine::Debug::FindFrom(0, c.warning, engine::LogLevel::Warning), engine::Debug::npos);
     EXPECT_EQ(StartUp::GetArId("A"), 0);
     EXPECT_EQ(StartUp::GetKey(0), "");
     EXPECT_EQ(StartUp::GetValue(0), 0);

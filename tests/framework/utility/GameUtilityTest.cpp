@@ -170,22 +170,28 @@ TEST(GameUtilityArrayHelperTest, SelectionAndOrdering) {
 
 TEST(GameUtilityArrayHelperTest, ListsDictionariesAndNamedElements) {
   Player player;
-  auto* t1 = GameObject::CreateUI("Score")->AddComponent<Text>();
-  auto* t2 = GameObject::CreateUI("Time")->AddComponent<Text>();
-  auto* t3 = GameObject::CreateUI("Score")->AddComponent<Text>();
-  std::map<std::string, Handle<Text>> dic;
-  ArrayHelper::ArrayToDictionary(dic, std::vector<Text*>{t1, t2, t3});
-  EXPECT_EQ(dic.size(), 2u);
-  EXPECT_EQ(dic["Score"].get(), t1) << "a repeated name is refused";
-  EXPECT_TRUE(Debug::Contains("the name 'Score' was already added"));
-  EXPECT_EQ(ArrayHelper::GetKeys(dic), (std::vector<std::string>{"Score", "Time"}));
-  EXPECT_EQ(ArrayHelper::GetValues(dic).size(), 2u);
+  auto* t1 = GameObject::CreateUI("Time")->AddComponent<Text>();
+  auto* t2 = GameObject::CreateUI("Score")->AddComponent<Text>();
+  auto* t3 = GameObject::CreateUI("Time")->AddComponent<Text>();
+  auto* t4 = GameObject::CreateUI("Best")->AddComponent<Text>();
+  ArrayHelper::Dictionary<std::string, Handle<Text>> dic;
+  ArrayHelper::ArrayToDictionary(dic, std::vector<Text*>{t1, t2, t3, t4});
+  EXPECT_EQ(dic.Count(), 3);
+  EXPECT_EQ(dic["Time"].get(), t1) << "a repeated name is refused";
+  EXPECT_TRUE(Debug::Contains("the name 'Time' was already added"));
+  // Insertion order, not the order of the names.
+  EXPECT_EQ(ArrayHelper::GetKeys(dic), (std::vector<std::string>{"Time", "Score", "Best"}));
+  const auto values = ArrayHelper::GetValues(dic);
+  ASSERT_EQ(values.size(), 3u);
+  EXPECT_EQ(values[0].get(), t1);
+  EXPECT_EQ(values[1].get(), t2);
+  EXPECT_EQ(values[2].get(), t4);
 
   std::vector<Text*> list = {t2};
   ArrayHelper::ArrayToList(list, std::vector<Text*>{t1, t3});
   EXPECT_EQ(list, (std::vector<Text*>{t2, t1, t3}));
   EXPECT_EQ(ArrayHelper::ListToArray(t1, list), list);
-  EXPECT_EQ(ArrayHelper::GetListObject(0, list, "Score"), t1);
+  EXPECT_EQ(ArrayHelper::GetListObject(0, list, "Time"), t1);
   EXPECT_EQ(ArrayHelper::GetListObject(0, list, "None"), nullptr);
 }
 

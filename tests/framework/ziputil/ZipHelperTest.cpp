@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
+#include <zip.h>
 
 #include <filesystem>
 #include <fstream>
@@ -143,6 +145,28 @@ TEST_F(ZipHelperTest, ZipHelperSkipsEntriesThatWouldLeaveTheTargetAndLogsEach) {
   EXPECT_EQ(progress.values.back(), 1.0f);
 }
 
+// A link entry with a harmless name is skipped for being a link, and its log line says so.
+TEST_F(ZipHelperTest, ZipHelperSkipsASymbolicLinkEntryAndSaysWhy) {
+  const fs::path archive = root / "link.zip";
+  int err = 0;
+  zip_t* za = zip_open(archive.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &err);
+  ASSERT_NE(za, nullptr);
+  for (const char* name : {"RecognitionImage/ok.etd", "RecognitionImage/link"}) {
+    zip_int64_t i = zip_file_add(za, name, zip_source_buffer(za, "/etc/passwd", 11, 0), 0);
+    ASSERT_GE(i, 0);
+    const std::uint32_t mode = std::string(name).ends_with("link") ? (S_IFLNK | 0777) : (S_IFREG | 0644);
+    ASSERT_EQ(zip_file_set_external_attributes(za, static_cast<zip_uint64_t>(i), 0, ZIP_OPSYS_UNIX, mode << 16), 0);
+  }
+  ASSERT_EQ(zip_close(za), 0);
+  auto task = Unzip(archive, root.string() + "/out/", nullptr);
+  ASSERT_TRUE(task->succeeded()) << task->error();
+  EXPECT_TRUE(fs::is_regular_file(root / "out" / "RecognitionImage" / "ok.etd"));
+  EXPECT_FALSE(fs::exists(fs::symlink_status(root / "out" / "RecognitionImage" / "link")));
+  EXPECT_TRUE(engine::Debug::Contains("skipped the entry 'RecognitionImage/link' of '" + archive.string() +
+                                      "': it is a symbolic link"));
+  EXPECT_FALSE(engine::Debug::Contains("would not land inside"));
+}
+
 TEST_F(ZipHelperTest, ZipHelperFailsOnACorruptArchiveAndOnCancellation) {
   // A damaged archive fails the task with the reader's message.
   const fs::path corrupt = root / "corrupt.zip";
@@ -172,6 +196,86 @@ TEST_F(ZipHelperTest, ZipHelperFailsOnACorruptArchiveAndOnCancellation) {
   EXPECT_EQ(cancelled->status(), engine::AsyncStatus::Failed);
   EXPECT_NE(cancelled->error().find("cancelled"), std::string::npos);
   EXPECT_FALSE(fs::exists(root / "cancel"));
+}
+
+// Every failure keeps the reader's reason: the message used to be cut to "ZipHelper.UnZipFiles: ".
+TEST_F(ZipHelperTest, ZipHelperFailuresKeepTheReadersReason) {
+  std::string noise(20000, '\0');
+  std::mt19937 rng(11);
+  for (auto& c : noise) c = static_cast<char>('a' + rng() % 26);
+  const std::string stored = Read(MakeArchive("stored.zip", {{"RecognitionImage/a.etd", noise}}, 0));
+  const std::string deflated = Read(MakeArchive("deflated.zip", {{"RecognitionImage/a.etd", noise}}));
+  const auto damaged = [](std::string bytes, std::size_t from, std::size_t count, char value) {
+    for (std::size_t i = from; i < from + count; ++i) bytes[i] = value;
+    return bytes;
+  };
+  const fs::path encrypted = root / "encrypted.zip";
+  {
+    engine::zip::ZipWriter w;
+    ASSERT_TRUE(w.Create(encrypted));
+    w.SetPassword("secret");
+    ASSERT_TRUE(w.AddFile("RecognitionImage/a.etd", std::string_view("hidden")));
+    ASSERT_TRUE(w.Close()) << w.Error();
+  }
+  const struct {
+    const char* what;
+    std::string bytes;  // empty: the archive file above
+    const char* reason;
+  } cases[] = {
+      {"not a zip", "just some text, no archive at all", "not a zip archive"},
+      {"truncated", deflated.substr(0, deflated.size() / 2), "not a zip archive"},
+      {"bad CRC", damaged(stored, 200, 1, '#'), "checksum mismatch"},
+      {"corrupt data", damaged(deflated, 60, 400, '\x7f'), "corrupt"},
+      {"encrypted", "", "the entry is encrypted and no password was given"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::path archive = encrypted;
+    if (!c.bytes.empty()) {
+      archive = root / "case.zip";
+      std::ofstream(archive, std::ios::binary | std::ios::trunc) << c.bytes;
+    }
+    auto task = Unzip(archive, root.string() + "/out/", nullptr);
+    ASSERT_EQ(task->status(), engine::AsyncStatus::Failed);
+    EXPECT_EQ(task->error().rfind("ZipHelper.UnZipFiles: ", 0), 0u) << task->error();
+    EXPECT_NE(task->error().find(c.reason), std::string::npos) << task->error();
+  }
+}
+
+// An archive that would unpack past the limits, or that names one file twice, is refused before anything
+// is written.
+TEST_F(ZipHelperTest, ZipHelperRefusesBombsAndDuplicateNamesBeforeWriting) {
+  const UnzipLimits saved = ZipHelper::Limits();
+  const std::string zeros(4 * 1024 * 1024, '\0');
+  const auto bomb = MakeArchive("bomb.zip", {{"RecognitionImage/ok.etd", "ok"}, {"RecognitionImage/zeros.etd", zeros}});
+  // 4 MB from a few KB: past the ratio bound under the default limits.
+  auto ratio = Unzip(bomb, root.string() + "/ratio/", nullptr);
+  ASSERT_EQ(ratio->status(), engine::AsyncStatus::Failed);
+  EXPECT_NE(ratio->error().find("its entries declare 4.0 MB or more unpacked from"), std::string::npos) << ratio->error();
+  EXPECT_NE(ratio->error().find("compression ratio"), std::string::npos) << ratio->error();
+  EXPECT_FALSE(fs::exists(root / "ratio" / "RecognitionImage" / "ok.etd"));
+
+  // A lower total limit refuses it on size alone, even with the ratio bound out of the way.
+  ZipHelper::SetLimits({2 * 1024 * 1024, 1e9, 0});
+  auto total = Unzip(bomb, root.string() + "/total/", nullptr);
+  ASSERT_EQ(total->status(), engine::AsyncStatus::Failed);
+  EXPECT_NE(total->error().find("past the limit of 2.0 MB"), std::string::npos) << total->error();
+  ZipHelper::SetLimits(saved);
+
+  // Two entries for one file, the second spelled with a backslash: which one is meant cannot be told.
+  std::string twice = Read(MakeArchive("two.zip", {{"RecognitionImage/a.etd", "good"}, {"RecognitionImage/b.etd", "evil"}}));
+  for (std::size_t at = twice.find("RecognitionImage/b.etd"); at != std::string::npos;
+       at = twice.find("RecognitionImage/b.etd", at))
+    twice.replace(at, 22, "RecognitionImage\\a.etd");
+  std::ofstream(root / "twice.zip", std::ios::binary) << twice;
+  engine::zip::ZipReader reader;
+  ASSERT_TRUE(reader.Open(root / "twice.zip")) << reader.Error();  // the reader itself takes it
+  EXPECT_EQ(reader.EntryCount(), 2u);
+  auto dup = Unzip(root / "twice.zip", root.string() + "/dup/", nullptr);
+  ASSERT_EQ(dup->status(), engine::AsyncStatus::Failed);
+  EXPECT_NE(dup->error().find("two entries for 'RecognitionImage/a.etd' (entries 0 and 1)"), std::string::npos)
+      << dup->error();
+  EXPECT_FALSE(fs::exists(root / "dup" / "RecognitionImage" / "a.etd"));
 }
 
 TEST_F(ZipHelperTest, ZipHelperAMissingArchiveIsCreatedEmptyAndHasNoEntries) {
@@ -238,6 +342,14 @@ TEST_F(ZipHelperTest, ZipHelperPackingAMissingFolderLogsAndWritesNothing) {
   player.StepFrames(3);
   EXPECT_TRUE(engine::Debug::Contains("ZipHelper.ZipFiles: packing"));
   EXPECT_FALSE(fs::exists(root / "x.zip"));
+
+  // The writer's own reason survives the writer being dropped (it was read after it was freed).
+  fs::create_directories(root / "in");
+  std::ofstream(root / "in" / "a.txt") << "a";
+  fs::create_directories(root / "taken.zip");
+  ZipHelper::ZipFiles((root / "in").string(), (root / "taken.zip").string(), 0, "", "", nullptr);
+  player.StepFrames(3);
+  EXPECT_TRUE(engine::Debug::Contains("stopped: cannot create archive '" + (root / "taken.zip").string() + "': it is a folder"));
 }
 
 TEST_F(ZipHelperTest, ZipHelperCompressedRangeCarriesTheMarkerAndDecompressesBack) {

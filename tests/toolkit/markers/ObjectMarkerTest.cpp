@@ -126,13 +126,23 @@ TEST_F(ObjectMarkerTest, MarkerKeptAcrossLoadsGoesWithThePersistentSceneNotItsFi
     GameObject::Create("kept")->AddComponent<ObjectMarker>();
     GameObject::Create("local")->AddComponent<ObjectMarker>()->index = 1;
   });
-  Load("Page");
-  GameObject* kept = SceneManager::GetSceneByName("Page").FindPath("kept");
-  Object::DontDestroyOnLoad(kept);
-  kept->SetActive(false);  // records its scene as it is now
-  kept->SetActive(true);
-  Unload("Page");
-  EXPECT_EQ(Names(ObjectMarker::GetMarks(0)), (Names_{"kept"}));
+  struct Case {
+    const char* name;
+    bool toggled;  // disabled and enabled again after the move
+  };
+  for (const Case c : {Case{"toggled", true}, Case{"moved only", false}}) {
+    SCOPED_TRACE(c.name);
+    Load("Page");
+    GameObject* kept = SceneManager::GetSceneByName("Page").FindPath("kept");
+    Object::DontDestroyOnLoad(kept);
+    if (c.toggled) {
+      kept->SetActive(false);
+      kept->SetActive(true);
+    }
+    Unload("Page");
+    EXPECT_EQ(Names(ObjectMarker::GetMarks(0)), (Names_{"kept"}));
+    Object::DestroyImmediate(kept);
+  }
 }
 
 }  // namespace

@@ -118,6 +118,23 @@ TEST_F(ObjectMarkerUISyncTest, PositionIsWrittenOnChangeOrEveryFrameWithForceSyn
   EXPECT_NEAR(ScreenOfElement().x, 960, 0.5f);
 }
 
+TEST_F(ObjectMarkerUISyncTest, ForceSyncRunsTheTurningStepToo) {
+  auto* m = MakeMarker({0, 0, 10}, {0, 10, 0});
+  sync->supportRotate = true;
+  sync->AutoRotate = true;
+  sync->AutoRotateSpeed = {0, 3, 0};
+  Frame();
+  Begin({0, 0});
+  End({0, 0});  // auto-rotation from now on, 3 degrees a sync
+  Frame();
+  const Quaternion before = m->transform()->rotation();
+  int rotates = 0;
+  sync->onRotate.AddListener([&](Quaternion) { ++rotates; });
+  sync->ForceSync();
+  EXPECT_EQ(rotates, 1);
+  EXPECT_NEAR(AngleBetween(m->transform()->rotation(), before), 3.0f, 0.01f);
+}
+
 TEST_F(ObjectMarkerUISyncTest, ReverseMovesTheMarkerUnderTheElementAtTheDistanceMeasuredOnce) {
   auto* m = MakeMarker({0, 0, 10});
   sync->reverse = true;

@@ -52,15 +52,24 @@ TEST_F(PageKitEndPanel, WakesClosedWithTheTitlePadShownAndOpensOnceWithOneVictor
   EXPECT_EQ(titlePad, (std::vector<bool>{true, false}));
   EXPECT_EQ(end->image->color(), Color(0, 0, 0, 0));
 
-  // A second call while it grows and a third once it is open: no second sound, no second signal.
+  // A second call while it grows restarts the opening from the scale reached: sound, signal, clear
+  // backdrop, 0.35 s more of growth. A third once it is open does nothing.
   end->ap2->audioKey = "";
   player.StepSeconds(0.2f);
+  const float reached = end->transform()->localScale().x;
+  EXPECT_GT(reached, 0.0f);
   end->Open();
-  player.StepSeconds(0.3f);
+  EXPECT_EQ(end->ap2->audioKey, "游戏胜利");
+  EXPECT_EQ(titlePad, (std::vector<bool>{true, false, false}));
+  player.StepSeconds(0.25f);
+  EXPECT_LT(end->transform()->localScale().x, 1.0f) << "the restarted growth takes its own 0.35 s";
+  EXPECT_GT(end->transform()->localScale().x, reached);
+  player.StepSeconds(0.15f);
   EXPECT_EQ(end->transform()->localScale(), Vector3(1));
+  end->ap2->audioKey = "";
   end->Open();
   EXPECT_EQ(end->ap2->audioKey, "");
-  EXPECT_EQ(titlePad, (std::vector<bool>{true, false}));
+  EXPECT_EQ(titlePad, (std::vector<bool>{true, false, false}));
 
   player.StepSeconds(0.5f);
   const Color bg = Kem::Game_End::BgColor();
@@ -238,6 +247,13 @@ TEST(PageKitPieces, ShowingATipHidesTheOthersAtOnceAndGrowsOnlyTheNewOne) {
   EXPECT_EQ(tips.pops[2]->localScale(), Vector3(1));
   tips.HideCurrent();
   EXPECT_EQ(tips.pops[2]->localScale(), Vector3(0));
+  // Hidden while it still grows: it stays hidden.
+  tips.Show(1, 0.2f, [&] { ++grown; });
+  player.StepSeconds(0.3f);
+  tips.Hide(1);
+  player.StepSeconds(0.5f);
+  EXPECT_EQ(tips.pops[1]->localScale(), Vector3(0));
+  EXPECT_EQ(grown, 2);
 }
 
 TEST(PageKitPieces, APanelSlidesOnItsAxisOnlyAndTheTitlePopFadesAfterItGrows) {
@@ -281,6 +297,88 @@ TEST(PageKitPieces, APanelSlidesOnItsAxisOnlyAndTheTitlePopFadesAfterItGrows) {
   player.StepSeconds(0.5f);
   EXPECT_TRUE(closed);
   EXPECT_EQ(card->transform()->localScale(), Vector3(0));
+}
+
+TEST(PageKitPieces, HotPointListsOfUnequalLengthAreNamedAndOnlyThePairsFollow) {
+  Player player;
+  auto* camGo = GameObject::Create("Cam");
+  camGo->setTag("MainCamera");
+  camGo->transform()->setPosition({0, 0, -10});
+  auto* cam = camGo->AddComponent<Camera>();
+  pagekit::HotPoints points;
+  for (float x : {-1.0f, 1.0f}) {
+    auto* a = GameObject::Create("Anchor");
+    a->transform()->setPosition({x, 0, 0});
+    points.anchors.emplace_back(a->transform());
+  }
+  points.markers.emplace_back(GameObject::CreateUI("Marker")->transform());
+  const std::size_t from = Debug::Entries().size();
+  EXPECT_FALSE(points.CheckLengths("Page labels"));
+  const auto e = Debug::Entries();
+  ASSERT_EQ(e.size(), from + 1);
+  EXPECT_EQ(e.back().level, LogLevel::Warning);
+  EXPECT_EQ(e.back().text, "Page labels: 2 anchors but 1 markers; only the first 1 follow");
+  points.Follow(1 / 60.f);
+  EXPECT_EQ(points.markers[0]->position(), cam->WorldToScreenPoint({-1, 0, 0}));
+  points.markers.emplace_back(GameObject::CreateUI("Marker2")->transform());
+  EXPECT_TRUE(points.CheckLengths("Page labels"));
+  EXPECT_EQ(Debug::Entries().size(), from + 1);
+}
+
+TEST(PageKitPieces, AKnowledgePopCanGrowItsExitButtonAndSetItsBackdropAtOnce) {
+  Player player;
+  auto* popGo = GameObject::CreateUI("Pop");
+  auto* backdrop = popGo->AddComponent<Image>();
+  backdrop->setColor({0.1f, 0.1f, 0.1f, 0.3f});
+  auto* card = GameObject::CreateUI("Card", popGo->transform());
+  auto* exit = GameObject::CreateUI("Exit", popGo->transform());
+  std::vector<Handle<GameObject>> pages;
+  for (int i = 0; i < 3; ++i) pages.emplace_back(GameObject::CreateUI("Page" + std::to_string(i), card->transform()));
+  pagekit::KnowledgePop pop;
+  pop.pop = popGo;
+  pop.backdrop = backdrop;
+  pop.card = card->transform();
+  pop.exitButton = exit->transform();
+  pop.pages = pages;
+  pop.backdropAlpha = 0.8f;
+  pop.fadeDuration = 0;
+  popGo->SetActive(false);
+  pop.Open(2);
+  EXPECT_TRUE(popGo->activeSelf());
+  EXPECT_FALSE(pages[0]->activeSelf());
+  EXPECT_TRUE(pages[2]->activeSelf());
+  EXPECT_EQ(exit->transform()->localScale(), Vector3(0));
+  EXPECT_EQ(backdrop->color().a, 0.0f);
+  player.StepSeconds(0.3f);
+  EXPECT_EQ(backdrop->color().a, 0.0f) << "the backdrop waits for the card";
+  player.StepSeconds(0.1f);
+  EXPECT_NEAR(backdrop->color().a, 0.8f, 1e-6f) << "at once when the card has grown";
+  EXPECT_EQ(exit->transform()->localScale(), Vector3(1));
+  int closed = -1;
+  pop.Close([&](int page) { closed = page; });
+  player.StepSeconds(0.4f);
+  EXPECT_EQ(closed, 2);
+  EXPECT_FALSE(popGo->activeSelf());
+  EXPECT_EQ(exit->transform()->localScale(), Vector3(0));
+}
+
+TEST(PageKitPieces, TheTitlePopClosedDuringItsOpeningBounceStaysClosedAndClear) {
+  Player player;
+  auto* pop = GameObject::CreateUI("Pop");
+  auto* backdrop = pop->AddComponent<Image>();
+  auto* card = GameObject::CreateUI("Card", pop->transform());
+  pagekit::TitlePop title;
+  title.backdrop = backdrop;
+  title.scaled = card->transform();
+  title.openEase = tw::Ease::OutBack;
+  title.Open();
+  player.StepSeconds(0.25f);
+  bool closed = false;
+  title.Close([&] { closed = true; });
+  player.StepSeconds(2);
+  EXPECT_TRUE(closed);
+  EXPECT_EQ(card->transform()->localScale(), Vector3(0)) << "the opening no longer grows it";
+  EXPECT_EQ(backdrop->color().a, 0.0f) << "nor fades the backdrop back in";
 }
 
 }  // namespace

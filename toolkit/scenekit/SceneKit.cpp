@@ -1,0 +1,174 @@
+#include "toolkit/scenekit/SceneKit.h"
+
+#include "engine/anim/Animator.h"
+#include "engine/fx/ParticleSystem.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/render/Mesh.h"
+#include "engine/ui/CanvasGroup.h"
+#include "toolkit/drag/MoveToRect.h"
+#include "toolkit/markers/ObjectMarker.h"
+#include "toolkit/pagekit/Game_End.h"
+
+using namespace engine;
+
+namespace scenekit {
+
+AudioPlayer* Sound(const std::string& name, Transform* parent, TrackType track, const std::string& key, bool loop) {
+  auto* p = GameObject::Create(name, parent)->AddComponent<AudioPlayer>();
+  p->trackType = track;
+  p->audioKey = key;
+  p->loop = loop;
+  return p;
+}
+
+Tavo::Game::ShowHide* AddShowHide(GameObject* go, ShowHideType kind) {
+  auto* sh = go->AddComponent<Tavo::Game::ShowHide>();
+  sh->showHideType = kind;
+  sh->showDuration = 0.3f;
+  sh->hideDuration = 0.3f;
+  // Pages are driven by their controller only: enabling one (also by its own immediate show) must not
+  // apply a default state.
+  sh->playOnAwake = false;
+  go->SetActive(false);
+  return sh;
+}
+
+Tavo::Game::ShowHide* Page(const std::string& name, Transform* parent, ShowHideType kind) {
+  auto* go = Panel(name, parent, true);
+  if (kind == ShowHideType::ActiveCanvasFade || kind == ShowHideType::CanvasFade) go->AddComponent<CanvasGroup>();
+  return AddShowHide(go, kind);
+}
+
+GameObject* Node(const std::string& name, Transform* parent, Vector3 pos, bool active) {
+  auto* go = GameObject::Create(name, parent);
+  go->transform()->setLocalPosition(pos);
+  go->SetActive(active);
+  return go;
+}
+
+SpriteRenderer* AddSprite(GameObject* go, std::shared_ptr<Sprite> sprite) {
+  auto* r = go->AddComponent<SpriteRenderer>();
+  r->sprite = std::move(sprite);
+  return r;
+}
+
+BoxCollider* AddBox(GameObject* go, Vector3 size) {
+  auto* c = go->AddComponent<BoxCollider>();
+  c->size = size;
+  return c;
+}
+
+MeshRenderer* AddMesh(GameObject* go, const std::string& shader) {
+  go->AddComponent<MeshFilter>();
+  auto* r = go->AddComponent<MeshRenderer>();
+  r->setSharedMaterial(std::make_shared<Material>(shader));
+  return r;
+}
+
+SpriteRenderer* Solid(const std::string& name, Transform* parent, Vector3 pos, std::shared_ptr<Sprite> sprite,
+                      Vector3 colliderSize) {
+  auto* go = Node(name, parent, pos);
+  auto* r = AddSprite(go, std::move(sprite));
+  AddBox(go, colliderSize);
+  return r;
+}
+
+Animator* AddAnimator(GameObject* go, std::shared_ptr<AnimatorController> controller) {
+  auto* a = go->AddComponent<Animator>();
+  a->setRuntimeAnimatorController(std::move(controller));
+  return a;
+}
+
+ParticleSystem* Particles(const std::string& name, Transform* parent, bool active) {
+  auto* ps = Node(name, parent, {0, 0, 0}, active)->AddComponent<ParticleSystem>();
+  ps->main.startLifetime = 1.5f;
+  ps->emission.rateOverTime = 30;
+  return ps;
+}
+
+ObjectMarker* Marker(const std::string& name, Transform* parent, Vector3 pos, int group, int index) {
+  auto* m = Node(name, parent, pos)->AddComponent<ObjectMarker>();
+  m->group = group;
+  m->index = index;
+  return m;
+}
+
+Tavo::Game::ShowHide* CardPage(const std::string& name, Transform* parent, const std::string& text,
+                               const std::string& exit, Vector2 exitPos, const std::string& caption, Vector2 cardSize,
+                               Color card) {
+  auto* page = Page(name, parent);
+  Decor("Bg", page->transform(), {0, 0}, cardSize, card);
+  MeshLabel("Text", page->transform(), {0, 60}, {cardSize.x - 100, 200}, text);
+  MakeButton(exit, page->transform(), exitPos, {220, 100}, caption);
+  return page;
+}
+
+Image* TitlePop(const std::string& name, Transform* parent, const std::string& text, const std::string& close,
+               Vector2 cardSize, Color backdrop, bool blocking, Color buttonColor) {
+  auto* pop = Backdrop(name, parent, backdrop, blocking);
+  auto* card = Picture("Card", pop->transform(), {0, 0}, cardSize, {1, 1, 1, 0.95f});
+  Label("Title", card->transform(), {0, 60}, {cardSize.x - 100, cardSize.y - 240}, text, 36);
+  MakeButton("Close", card->transform(), {0, 80 - cardSize.y / 2}, {300, 90}, close, buttonColor);
+  return pop;
+}
+
+Image* SlideBar(const std::string& name, Transform* parent, Vector2 anchor, Vector2 pos, Vector2 size, Color c) {
+  auto* bar = Decor(name, parent, pos, size, c);
+  Pin(bar->gameObject(), anchor);
+  MeshLabel("Label", bar->transform(), {0, 0}, size, "");
+  return bar;
+}
+
+Kem::Game_End* EndPanel(Transform* canvas, const std::string& text, AudioPlayer* click, AudioPlayer* victory,
+                        Color buttonColor) {
+  auto* backdrop = Backdrop("GameEnd", canvas, kClear);
+  auto* card = Picture("Card", backdrop->transform(), {0, 0}, {900, 560}, {1, 1, 1, 0.95f});
+  Label("Text", card->transform(), {0, 120}, {800, 160}, text, 44);
+  auto* home = MakeButton("BackMainPage", card->transform(), {-200, -160}, {300, 100}, "返回首页", buttonColor);
+  auto* again = MakeButton("Again", card->transform(), {200, -160}, {300, 100}, "再玩一次", buttonColor);
+  auto* end = backdrop->gameObject()->AddComponent<Kem::Game_End>();
+  end->ap1 = click;
+  end->ap2 = victory;
+  end->backMainPage = home;
+  end->againBtn = again;
+  return end;
+}
+
+MoveToRectReceiver* DropZone(const std::string& name, Transform* parent, std::vector<int> ids, Vector2 pos,
+                             Vector2 size, Color c) {
+  auto* zone = Decor(name, parent, pos, size, c)->gameObject()->AddComponent<MoveToRectReceiver>();
+  zone->receiveIds = std::move(ids);
+  return zone;
+}
+
+MoveToRect* DragItem(const std::string& name, Transform* parent, int id, Vector2 pos, Vector2 size,
+                     std::string caption, MoveToRectReceiver* zone, Color c) {
+  auto* img = Picture(name, parent, pos, size, c);
+  Label("Text", img->transform(), {0, 0}, size, std::move(caption), 26);
+  auto* item = img->gameObject()->AddComponent<MoveToRect>();
+  item->uniqueId = id;
+  item->TargetRects = {zone};
+  return item;
+}
+
+SkinnedMeshRenderer* AddSkinnedMesh(GameObject* go, const std::string& shader,
+                                    const std::vector<std::string>& blendShapes) {
+  auto mesh = std::make_shared<Mesh>();
+  for (const auto& shape : blendShapes) mesh->AddBlendShapeFrame(shape, 100);
+  auto* r = go->AddComponent<SkinnedMeshRenderer>();
+  r->setSharedMesh(std::move(mesh));
+  r->setSharedMaterial(std::make_shared<Material>(shader));
+  return r;
+}
+
+BoxCollider* AddTrigger(GameObject* go, Vector3 size) {
+  auto* box = AddBox(go, size);
+  box->isTrigger = true;
+  auto* body = go->AddComponent<Rigidbody>();
+  body->isKinematic = true;
+  body->useGravity = false;
+  return box;
+}
+
+}  // namespace scenekit
