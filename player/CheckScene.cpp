@@ -4,6 +4,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/UI.h"
+#include "toolkit/scenefx/TimeControl.h"
 
 namespace museum {
 
@@ -83,6 +84,8 @@ void RegisterPlayerCheckScene() {
     auto* popup = Box("Popup", root, {300, 0}, {600, 400}, {0.1f, 0.1f, 0.3f, 0.9f});
     panel->popup = popup;
     panel->close = Control<Button>("Close", popup->transform(), {250, 150}, {60, 60}, {1, 1, 1, 1});
+    // The debug keys: the back key asks the module to quit, which the player reports and survives.
+    GameObject::Create("Debug")->AddComponent<TimeControl>();
   });
 }
 

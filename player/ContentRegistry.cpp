@@ -2,6 +2,7 @@
 
 #include "exhibits/calorie_burn/CalorieBurnGame.h"
 #include "exhibits/carousel/CarouselGame.h"
+#include "exhibits/lantern_jet/LanternJetExhibit.h"
 #include "exhibits/travel_time/TravelTimeGame.h"
 #include "exhibits/windmill/WindmillExhibit.h"
 #include "framework/boot/BootContent.h"
@@ -30,6 +31,7 @@ void RegisterAllContent() {
   RegisterTravelTimeGame();
   RegisterCalorieBurnGame();
   RegisterCarouselGame();
+  RegisterLanternJetExhibit();
   RegisterPlayerCheckScene();
 }
 

@@ -111,8 +111,15 @@ Hooks MakeHooks() {
 
 void StartSimulatedWorld() {
   SimulatedHost::Install([](const std::string& line) { std::cout << line << "\n" << std::flush; });
+  // The module is embedded in the host app: its quit request is reported, and the run goes on.
+  engine::Application::s.onQuit = [] {
+    engine::Debug::Log("museum-player: the module asked to quit (Application.Quit); the host app keeps running");
+  };
 }
-void StopSimulatedWorld() { SimulatedHost::Uninstall(); }
+void StopSimulatedWorld() {
+  engine::Application::s.onQuit = nullptr;
+  SimulatedHost::Uninstall();
+}
 void SetBandwidth(double bytesPerSecond) { engine::Addressables::SetBandwidth(bytesPerSecond); }
 
 }  // namespace museum

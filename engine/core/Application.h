@@ -2,6 +2,7 @@
 // Process settings that the player sets from its options: where content lives, where the module may write,
 // and what kind of build this is. Nothing writes outside these folders.
 #include <filesystem>
+#include <functional>
 #include <string>
 
 namespace engine {
@@ -22,9 +23,15 @@ class Application {
   // Maps a device path onto this machine's folders: "/sdcard/x" lands under the shared-storage root, and a
   // relative name lands in the persistent-data folder.
   static std::filesystem::path MapDevicePath(const std::string& path);
-  // Quit requests are recorded (the player decides what to do with them).
-  static void Quit() { s.quitRequested = true; }
+  // Quit requests are recorded and handed to the quit handler (the player reports them); the module runs
+  // inside a host app, so nothing here ends the process.
+  static void Quit() {
+    s.quitRequested = true;
+    ++s.quitRequests;
+    if (s.onQuit) s.onQuit();
+  }
   static bool quitRequested() { return s.quitRequested; }
+  static int quitRequests() { return s.quitRequests; }
 
   struct Settings {
     std::string persistentDataPath = "data";
@@ -34,6 +41,8 @@ class Application {
     bool developmentBuild = false;
     int targetFrameRate = 60;
     bool quitRequested = false;
+    int quitRequests = 0;
+    std::function<void()> onQuit;
   };
   static Settings s;
 };
