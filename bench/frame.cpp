@@ -1,6 +1,12 @@
-// One frame of a busy world: 10,000 active objects with a per-frame component each and 1,000 routines that
-// wake every frame.
+// One frame of a busy world: N active objects with a per-frame component each, one in ten also running a
+// routine that wakes every frame. The figure is the frame's cost per object (objects only in the
+// denominator), on a fresh heap and on a churned one (half the objects destroyed and made again, so that
+// the survivors and the new ones lie scattered over the heap).
 #include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <random>
+#include <vector>
 
 #include "engine/Engine.h"
 
@@ -21,23 +27,46 @@ struct Ticker : engine::Behaviour {
   }
 };
 
-void BM_Frame(benchmark::State& state) {
-  engine::Player player;
-  const int objects = static_cast<int>(state.range(0));
-  const int routines = static_cast<int>(state.range(1));
-  std::vector<Ticker*> tickers;
-  for (int i = 0; i < objects; ++i) {
-    auto* go = engine::GameObject::Create("o");
-    go->AddComponent<Spinner>();
-    if (i < routines) tickers.push_back(go->AddComponent<Ticker>());
+engine::GameObject* MakeObject(int i) {
+  auto* go = engine::GameObject::Create("o");
+  go->AddComponent<Spinner>();
+  if (i % 10 == 0) {
+    auto* t = go->AddComponent<Ticker>();
+    t->StartCoroutine(t->Loop());
   }
-  for (auto* t : tickers) t->StartCoroutine(t->Loop());
+  return go;
+}
+
+void RunFrames(benchmark::State& state, engine::Player& player, int objects) {
   player.Step(1.0f / 60.0f);
   for (auto _ : state) player.Step(1.0f / 60.0f);
-  state.counters["ns_per_component"] = benchmark::Counter(
-      static_cast<double>(state.iterations()) * (objects + routines),
-      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["ns_per_object"] = benchmark::Counter(static_cast<double>(state.iterations()) * objects,
+                                                       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_Frame)->Args({10000, 1000})->Unit(benchmark::kMicrosecond);
+
+void BM_FrameFresh(benchmark::State& state) {
+  engine::Player player;
+  const int objects = static_cast<int>(state.range(0));
+  for (int i = 0; i < objects; ++i) MakeObject(i);
+  RunFrames(state, player, objects);
+}
+
+void BM_FrameChurned(benchmark::State& state) {
+  engine::Player player;
+  const int objects = static_cast<int>(state.range(0));
+  std::vector<engine::GameObject*> all;
+  for (int i = 0; i < objects; ++i) all.push_back(MakeObject(i));
+  player.Step(1.0f / 60.0f);
+  // Half of them, picked at random, are destroyed and made again.
+  std::mt19937 rng(42);
+  std::shuffle(all.begin(), all.end(), rng);
+  for (int i = 0; i < objects / 2; ++i) engine::Object::Destroy(all[i]);
+  player.Step(1.0f / 60.0f);
+  for (int i = 0; i < objects / 2; ++i) MakeObject(i);
+  RunFrames(state, player, objects);
+}
+
+BENCHMARK(BM_FrameFresh)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FrameChurned)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -1,11 +1,13 @@
-// Unpacking a content archive of many small files: our reader against Info-ZIP's `unzip`, on the same
-// archive in the same run. Each iteration unpacks into a fresh folder; clearing it is not timed.
+// Unpacking a content archive of many small files: the shipped unpack path (the boot installer's) against
+// Info-ZIP's `unzip`, on the same archive in the same run. Each iteration unpacks into a fresh folder;
+// clearing it is not timed.
 
 #include "engine/zip/ZipArchive.h"
+#include "engine/Engine.h"
+#include "framework/ziputil/ZipHelper.h"
 
 #include <benchmark/benchmark.h>
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -17,14 +19,11 @@
 namespace {
 
 namespace fs = std::filesystem;
-using engine::zip::EntryInfo;
-using engine::zip::ZipReader;
 using engine::zip::ZipWriter;
 
 constexpr int kFiles = 5000;
 constexpr std::size_t kFileSize = 10 * 1024;
 constexpr int kFolders = 50;
-constexpr std::size_t kChunk = 65536;
 
 // The archive, made once per process and removed at exit.
 struct Fixture {
@@ -79,62 +78,21 @@ Fixture& Archive() {
   return fixture;
 }
 
-bool WriteAll(int fd, const std::uint8_t* p, std::size_t n) {
-  while (n > 0) {
-    ssize_t w = ::write(fd, p, n);
-    if (w < 0) return false;
-    p += w;
-    n -= static_cast<std::size_t>(w);
-  }
-  return true;
-}
+// The boot installer's path: ZipHelper::UnZipFiles, a task the player ticks once a frame (up to
+// ZipHelper::kBytesPerFrame a tick), with a progress receiver as the installer has. Frames are stepped back to
+// back, so the time is the unpacking's own.
+struct CountingReceiver : IProgress<float> {
+  int reports = 0;
+  void Report(float) override { ++reports; }
+};
 
-// What an installer does with our reader: check each name, create folders, copy each entry in chunks.
-bool UnpackWithReader(const fs::path& archive, const fs::path& dest, std::string& error) {
-  ZipReader reader;
-  if (!reader.Open(archive)) {
-    error = reader.Error();
-    return false;
-  }
-  std::vector<std::uint8_t> buf(kChunk);
-  std::string relative;
-  fs::path madeFolder;
-  while (reader.NextEntry()) {
-    const EntryInfo& entry = reader.Entry();
-    if (entry.isSymlink || !engine::zip::IsSafeEntryName(entry.name, relative)) continue;
-    const fs::path target = dest / relative;
-    if (entry.isDirectory) {
-      fs::create_directories(target);
-      continue;
-    }
-    fs::path folder = target.parent_path();
-    if (folder != madeFolder) { // entries come grouped by folder: skip the stat calls for the same one
-      fs::create_directories(folder);
-      madeFolder = std::move(folder);
-    }
-    int fd = ::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) {
-      error = "cannot create " + target.string();
-      return false;
-    }
-    for (;;) {
-      std::int64_t n = reader.Read(buf.data(), buf.size());
-      if (n < 0) {
-        ::close(fd);
-        error = reader.Error();
-        return false;
-      }
-      if (n == 0) break;
-      if (!WriteAll(fd, buf.data(), static_cast<std::size_t>(n))) {
-        ::close(fd);
-        error = "cannot write " + target.string();
-        return false;
-      }
-    }
-    ::close(fd);
-  }
-  error = reader.Error();
-  return error.empty();
+bool UnpackShipped(const fs::path& archive, const fs::path& dest, std::string& error) {
+  engine::Player player;
+  CountingReceiver progress;
+  auto task = ZipHelper::UnZipFiles(archive.string(), dest.string() + "/", "", &progress);
+  while (!task->isDone()) player.Step(1.0f / 60.0f);
+  if (!task->succeeded()) error = task->error();
+  return task->succeeded();
 }
 
 std::size_t CountFiles(const fs::path& dir) {
@@ -175,11 +133,12 @@ void RunUnpack(benchmark::State& state, const char* tag, Unpack unpack) {
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * fx.bytes));
   state.counters["files"] = kFiles;
-  state.counters["archive_MB"] = static_cast<double>(fs::file_size(fx.archive)) / 1e6;
+  state.counters["packed_MB"] = static_cast<double>(fs::file_size(fx.archive)) / 1e6;
+  state.counters["unpacked_MB"] = static_cast<double>(fx.bytes) / 1e6;
 }
 
-void BM_UnpackOurReader(benchmark::State& state) {
-  RunUnpack(state, "ours", UnpackWithReader);
+void BM_UnpackShipped(benchmark::State& state) {
+  RunUnpack(state, "shipped", UnpackShipped);
 }
 
 void BM_UnpackInfoZipCommand(benchmark::State& state) {
@@ -197,7 +156,7 @@ void BM_UnpackInfoZipCommand(benchmark::State& state) {
   });
 }
 
-BENCHMARK(BM_UnpackOurReader)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK(BM_UnpackShipped)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 BENCHMARK(BM_UnpackInfoZipCommand)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
 } // namespace

@@ -4,6 +4,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cerrno>
 #include <cmath>
@@ -58,28 +59,58 @@ std::vector<Tap> BoxTaps(int n) {
   return taps;
 }
 
+// Horizontal taps grouped by output cell. Taps come sorted by source with their cells in step, so each cell's
+// taps are consecutive and in source order: a cell summed on its own adds the same terms in the same order as
+// the tap-by-tap walk, but the cells' sums no longer wait on one another.
+struct CellTaps {
+  std::vector<int> src;
+  std::vector<float> weight;
+  std::array<std::size_t, kGrid + 1> begin{};
+  explicit CellTaps(const std::vector<Tap>& taps) {
+    src.reserve(taps.size());
+    weight.reserve(taps.size());
+    std::size_t i = 0;
+    for (int d = 0; d < kGrid; ++d) {
+      begin[d] = src.size();
+      for (; i < taps.size() && taps[i].dst == d; ++i) {
+        src.push_back(taps[i].src);
+        weight.push_back(taps[i].weight);
+      }
+    }
+    begin[kGrid] = src.size();
+  }
+};
+
+// Luminance of a row of pixels; element-wise, so vectorised code gives the same values.
+__attribute__((optimize("tree-vectorize"))) void RowLuminance(const std::uint8_t* p, int width, float* lum) {
+  for (int x = 0; x < width; ++x) {
+    const float l = 0.299f * p[4 * x] + 0.587f * p[4 * x + 1] + 0.114f * p[4 * x + 2];
+    const float a = p[4 * x + 3] * (1.0f / 255.0f);
+    lum[x] = l * a + 255.0f * (1.0f - a);
+  }
+}
+
+__attribute__((optimize("tree-vectorize"))) void AddWeightedRow(float* out, float w, const float* row) {
+  for (int i = 0; i < kGrid; ++i) out[i] += w * row[i];
+}
+
 // Luminance of the whole image resampled to kGrid x kGrid, in grey levels 0..255.
 std::array<float, kGrid * kGrid> GreyGrid(const Image& image) {
-  const std::vector<Tap> xTaps = BoxTaps(image.width);
+  const CellTaps xTaps(BoxTaps(image.width));
   const std::vector<Tap> yTaps = BoxTaps(image.height);
   std::array<float, kGrid * kGrid> grid{};
   std::vector<float> lum(static_cast<std::size_t>(image.width));
   std::array<float, kGrid> row{};
   std::size_t yt = 0;
   for (int y = 0; y < image.height; ++y) {
-    const std::uint8_t* p = image.rgba.data() + static_cast<std::size_t>(y) * image.width * 4;
-    for (int x = 0; x < image.width; ++x, p += 4) {
-      const float l = 0.299f * p[0] + 0.587f * p[1] + 0.114f * p[2];
-      const float a = p[3] * (1.0f / 255.0f);
-      lum[x] = l * a + 255.0f * (1.0f - a);
+    RowLuminance(image.rgba.data() + static_cast<std::size_t>(y) * image.width * 4, image.width, lum.data());
+    for (int d = 0; d < kGrid; ++d) {
+      float acc = 0.0f;
+      for (std::size_t k = xTaps.begin[d]; k < xTaps.begin[d + 1]; ++k) acc += xTaps.weight[k] * lum[xTaps.src[k]];
+      row[d] = acc;
     }
-    row.fill(0.0f);
-    for (const Tap& t : xTaps) row[t.dst] += t.weight * lum[t.src];
-    for (; yt < yTaps.size() && yTaps[yt].src == y; ++yt) {
-      float* out = grid.data() + yTaps[yt].dst * kGrid;
-      const float w = yTaps[yt].weight;
-      for (int i = 0; i < kGrid; ++i) out[i] += w * row[i];
-    }
+    for (; yt < yTaps.size() && yTaps[yt].src == y; ++yt)
+      AddWeightedRow(grid.data() + yTaps[yt].dst * kGrid, yTaps[yt].weight, row.data());
   }
   return grid;
 }

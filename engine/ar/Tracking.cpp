@@ -23,6 +23,7 @@ namespace engine::ar {
 namespace {
 
 std::atomic<int> gLiveWorkers{0};
+std::atomic<std::int64_t> gLongestWait{0};  // main thread only writes it; steady_clock ticks
 
 // How long the frame system waits for the worker's answer about the previous picture. The answer normally
 // takes milliseconds; waiting keeps the frame at which events arrive independent of the machine's speed.
@@ -151,6 +152,11 @@ const std::string& ARWorker::name() const { return s_->name; }
 
 int ARWorker::LiveCount() { return gLiveWorkers.load(); }
 
+std::chrono::nanoseconds ImageTracker::TakeLongestWait() {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(
+      std::chrono::steady_clock::duration(gLongestWait.exchange(0)));
+}
+
 // --- ARController ---
 
 ARController::~ARController() {
@@ -213,6 +219,20 @@ struct ImageTracker::Results {
   std::deque<Result> ready;
   int inFlight = 0;
 };
+
+// A comparison handed to the worker. Its answer is the same whoever works it out, so the main thread, when
+// the answer is due, works it out itself if the worker has not started it, or has not finished it within
+// kHelpAfter (a busy machine can keep a worker waiting for a core far longer than the comparison takes).
+// The first answer counts; the other is dropped. Either way it arrives in the same frame.
+struct ImageTracker::Job {
+  std::atomic<bool> started{false};
+  bool published = false;  // under the results' mutex
+  std::function<void(Job&)> run;
+};
+
+namespace {
+constexpr auto kHelpAfter = std::chrono::microseconds(300);
+}
 
 ImageTracker::ImageTracker() : results_(std::make_shared<Results>()) {}
 
@@ -387,12 +407,32 @@ void ImageTracker::Reconcile() {
 
 void ImageTracker::Drain(bool wait) {
   std::deque<Results::Result> ready;
+  if (auto job = std::move(pending_); job && wait && worker_ && !worker_->disposed()) {
+    auto runHere = [&] { Guarded([&] { return fmt::format("AR tracker '{}'", ObjectName(this)); }, [&] { job->run(*job); }); };
+    if (!job->started.exchange(true)) {
+      runHere();
+    } else {
+      bool answered;
+      {
+        const auto from = std::chrono::steady_clock::now();
+        std::unique_lock lock(results_->mutex);
+        answered = results_->done.wait_for(lock, kHelpAfter, [&] { return results_->inFlight == 0; });
+        const auto waited = std::chrono::steady_clock::now() - from;
+        gLongestWait.store(std::max<std::int64_t>(gLongestWait.load(), waited.count()));
+      }
+      if (!answered) runHere();
+    }
+  }
   {
     std::unique_lock lock(results_->mutex);
     // A disposed worker runs nothing more: what it had not started will never answer.
     if (worker_ && worker_->disposed()) results_->inFlight = 0;
-    if (wait && results_->inFlight > 0)
+    if (wait && results_->inFlight > 0) {
+      const auto from = std::chrono::steady_clock::now();
       results_->done.wait_for(lock, kResultWait, [&] { return results_->inFlight == 0; });
+      const auto waited = std::chrono::steady_clock::now() - from;
+      gLongestWait.store(std::max<std::int64_t>(gLongestWait.load(), waited.count()));
+    }
     ready.swap(results_->ready);
   }
   Handle<ImageTracker> self(this);
@@ -478,7 +518,8 @@ void ImageTracker::Submit(bool force) {
     std::lock_guard lock(results_->mutex);
     ++results_->inFlight;
   }
-  const bool posted = worker->Post([frame, targets = std::move(targets), results = results_, epoch = epoch_] {
+  auto job = std::make_shared<Job>();
+  job->run = [frame, targets = std::move(targets), results = results_, epoch = epoch_](Job& self) {
     std::vector<std::pair<int, float>> matches;
     if (frame && frame->IsValid()) {
       const Fingerprint fp = ComputeFingerprint(*frame);
@@ -487,11 +528,17 @@ void ImageTracker::Submit(bool force) {
     }
     {
       std::lock_guard lock(results->mutex);
+      if (self.published) return;
+      self.published = true;
       results->ready.push_back({epoch, std::move(matches)});
       --results->inFlight;
     }
     results->done.notify_all();
+  };
+  const bool posted = worker->Post([job] {
+    if (!job->started.exchange(true)) job->run(*job);
   });
+  if (posted) pending_ = std::move(job);
   if (!posted) {
     std::lock_guard lock(results_->mutex);
     --results_->inFlight;

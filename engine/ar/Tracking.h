@@ -18,8 +18,9 @@
 // Recognition: while its session runs (and its frame assembly is not disposed), its camera device is open
 // and the tracker is active and enabled, the tracker hands each new camera picture (device::CameraFeed),
 // with the fingerprints of its loaded targets, to the worker thread; the worker compares the frame with every
-// target (ar::Matches) and queues the result. The frame system drains the result in the next frame, waiting
-// for it if the worker is still busy (up to 2 s), so events arrive a fixed number of frames after a picture
+// target (ar::Matches) and queues the result. The frame system drains the result in the next frame: it runs
+// the comparison itself if the worker has not started it by then, and otherwise waits for the worker to
+// finish it (up to 2 s), so events arrive a fixed number of frames after a picture
 // changes: TargetFound when a target starts matching, TargetLost when it stops or the feed stops. At most
 // `simultaneousTargets` targets are tracked at once: the best matching ones.
 //
@@ -27,6 +28,7 @@
 // result, then the next job. Everything but the worker's comparison runs on the main thread; events run
 // there too.
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -186,6 +188,9 @@ class ImageTracker : public Behaviour {
   // returning (pending loads are left to the frame system). For tests that want no frame stepping.
   void ProcessNowForTests();
 
+  // The longest time the main thread has waited for a worker's answer since the last call (benchmarks).
+  static std::chrono::nanoseconds TakeLongestWait();
+
   // --- frame system ---
   void Tick();
   // Called by ImageTargetController when it may need loading or unloading.
@@ -194,6 +199,7 @@ class ImageTracker : public Behaviour {
  private:
   struct Loaded;
   struct Results;
+  struct Job;
   void Reconcile();
   void Drain(bool wait);
   void Submit(bool force);
@@ -204,6 +210,7 @@ class ImageTracker : public Behaviour {
   std::vector<Handle<ImageTargetController>> members_;
   std::vector<std::unique_ptr<Loaded>> loaded_;
   std::shared_ptr<Results> results_;
+  std::shared_ptr<Job> pending_;  // the last comparison posted, until its answer is drained
   std::shared_ptr<ARWorker> worker_;
   bool ownWorker_ = false;
   bool warnedNoSession_ = false;

@@ -41,36 +41,33 @@ void Behaviour::StopCoroutine(std::string_view name) {
 void Behaviour::StopAllCoroutines() { Player::Current().StopRoutines(this, nullptr, {}, true); }
 
 void Behaviour::Invoke(std::string name, float delay, std::function<void()> fn) {
-  auto& p = Player::Current();
-  p.invokes.push_back(std::make_shared<Player::InvokeEntry>(
+  Player::Current().AddInvoke(std::make_shared<Player::InvokeEntry>(
       Player::InvokeEntry{this, std::move(name), double(Time::time()) + std::max(0.0f, delay), -1.0f, std::move(fn)}));
 }
 
 void Behaviour::InvokeRepeating(std::string name, float delay, float rate, std::function<void()> fn) {
-  auto& p = Player::Current();
-  p.invokes.push_back(std::make_shared<Player::InvokeEntry>(Player::InvokeEntry{
+  Player::Current().AddInvoke(std::make_shared<Player::InvokeEntry>(Player::InvokeEntry{
       this, std::move(name), double(Time::time()) + std::max(0.0f, delay), std::max(rate, 0.0f), std::move(fn)}));
 }
 
 void Behaviour::CancelInvoke(std::string_view name) {
-  for (auto& e : Player::Current().invokes)
-    if (e->owner == this && e->name == name) e->cancelled = true;
+  for (InvokeEntry* e : invokes_)
+    if (e->name == name) e->cancelled = true;
 }
 
 void Behaviour::CancelInvoke() {
-  for (auto& e : Player::Current().invokes)
-    if (e->owner == this) e->cancelled = true;
+  for (InvokeEntry* e : invokes_) e->cancelled = true;
 }
 
 bool Behaviour::IsInvoking(std::string_view name) const {
-  for (auto& e : Player::Current().invokes)
-    if (e->owner == this && !e->cancelled && e->name == name) return true;
+  for (const InvokeEntry* e : invokes_)
+    if (!e->cancelled && e->name == name) return true;
   return false;
 }
 
 bool Behaviour::IsInvoking() const {
-  for (auto& e : Player::Current().invokes)
-    if (e->owner == this && !e->cancelled) return true;
+  for (const InvokeEntry* e : invokes_)
+    if (!e->cancelled) return true;
   return false;
 }
 

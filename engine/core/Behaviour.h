@@ -9,6 +9,8 @@
 namespace engine {
 
 // A component with its own enabled flag, per-frame steps, routines and named delayed calls.
+struct InvokeEntry;
+
 class Behaviour : public Component {
  public:
   ~Behaviour() override;
@@ -41,8 +43,13 @@ class Behaviour : public Component {
   bool started_ = false;
   bool inEnabledList_ = false;
   bool startPending_ = false;
-  std::size_t listIndex_ = 0;
-  std::size_t startIndex_ = 0;  // slot in the player's start queue while startPending_
+  std::uint32_t listIndex_ = 0;            // slot in the list of every enabled behaviour
+  std::uint32_t passIndex_[3] = {0, 0, 0};  // slot in each pass list it is listed in
+  std::uint32_t startIndex_ = 0;            // slot in the start queue while startPending_
+  // Its own routines and delayed calls that are not yet swept, so that stopping or cancelling them scans no
+  // one else's. Each entry knows its slot here (swap-removed on sweep).
+  std::vector<RoutineState*> routines_;
+  std::vector<InvokeEntry*> invokes_;
 };
 
 using MonoBehaviour = Behaviour;

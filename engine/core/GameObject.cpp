@@ -84,7 +84,9 @@ GameObject* GameObject::Create(std::string name, Transform* parent, bool rect) {
 
 GameObject::~GameObject() = default;
 
-RectTransform* GameObject::rectTransform() const { return dynamic_cast<RectTransform*>(transform_); }
+RectTransform* GameObject::rectTransform() const {
+  return transform_->isRect() ? static_cast<RectTransform*>(transform_) : nullptr;
+}
 
 void GameObject::SetActive(bool value) {
   if (activeSelf_ == value || destroyed_) return;

@@ -2,6 +2,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -10,6 +12,41 @@ namespace engine {
 
 class Scene;
 class RectTransform;
+
+namespace detail {
+// dynamic_cast of a component, remembered per dynamic type: the type walk (and its type-name comparisons)
+// runs once per pair of types, not on every lookup. Keyed by the component's type_info, so a result is
+// only reused for the very type it was worked out for.
+template <class T>
+T* ComponentCast(Component* c) {
+  if (!c) return nullptr;
+  if constexpr (std::is_base_of_v<T, Component>) {
+    return c;
+  } else {
+    struct Entry {
+      const std::type_info* type;
+      std::ptrdiff_t delta;
+      bool is;
+    };
+    thread_local std::vector<Entry> cache;
+    thread_local std::size_t last = 0;
+    const std::type_info* type = &typeid(*c);
+    auto apply = [c](const Entry& e) {
+      return e.is ? reinterpret_cast<T*>(reinterpret_cast<char*>(c) + e.delta) : nullptr;
+    };
+    if (last < cache.size() && cache[last].type == type) return apply(cache[last]);
+    for (std::size_t i = 0; i < cache.size(); ++i)
+      if (cache[i].type == type) {
+        last = i;
+        return apply(cache[i]);
+      }
+    T* t = dynamic_cast<T*>(c);
+    cache.push_back({type, t ? reinterpret_cast<char*>(t) - reinterpret_cast<char*>(c) : 0, t != nullptr});
+    last = cache.size() - 1;
+    return t;
+  }
+}
+}  // namespace detail
 
 // A named node of a scene: it owns its components (the first is always its Transform) and its children.
 class GameObject final : public Object {
@@ -40,18 +77,19 @@ class GameObject final : public Object {
   T* AddComponent(A&&... args) {
     auto c = std::make_shared<T>(std::forward<A>(args)...);
     T* raw = c.get();
+    static_cast<Component*>(raw)->passes_ = ComponentType<T>::passes;
     Attach(std::move(c));
     return raw;
   }
   template <class T> T* GetComponent() const {
     for (auto& c : components_)
-      if (auto* t = dynamic_cast<T*>(c.get()); t && !c->pendingDestroy()) return t;
+      if (auto* t = detail::ComponentCast<T>(c.get()); t && !c->pendingDestroy()) return t;
     return nullptr;
   }
   template <class T> std::vector<T*> GetComponents() const {
     std::vector<T*> out;
     for (auto& c : components_)
-      if (auto* t = dynamic_cast<T*>(c.get()); t && !c->pendingDestroy()) out.push_back(t);
+      if (auto* t = detail::ComponentCast<T>(c.get()); t && !c->pendingDestroy()) out.push_back(t);
     return out;
   }
   template <class T> T* GetOrAddComponent() {
@@ -103,6 +141,7 @@ class GameObject final : public Object {
   friend class Object;
   friend class SceneManager;
   friend class StagingScope;
+  friend class RootList;
   GameObject() = default;
   void Attach(std::shared_ptr<Component> c);
   friend GameObject* Instantiate(GameObject*, Transform*, bool);
@@ -120,6 +159,7 @@ class GameObject final : public Object {
   bool staged_ = false;
   bool dying_ = false;  // built but not yet released into the world (template instantiation)
   int sceneHandle_ = 0;
+  std::size_t rootSlot_ = 0;  // index in its scene's root list while it is a root
   GameObject* parent_ = nullptr;
   Transform* transform_ = nullptr;
   std::vector<std::shared_ptr<GameObject>> children_;

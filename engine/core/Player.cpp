@@ -42,7 +42,7 @@ Player::Player() {
 Player::~Player() {
   // Tear the world down as a quit would: every object is disabled and destroyed.
   for (auto& s : scenes_)
-    while (!s->roots.empty()) DestroyNow(s->roots.back().get());  // from the back: no shifting
+    while (GameObject* r = s->roots.back()) DestroyNow(r);  // from the back: no shifting
   Sweep();
   for (auto& fn : shutdown_) fn();
   routines_.clear();
@@ -115,14 +115,14 @@ void Player::Step(float dt) {
   // 3. First-frame steps.
   RunStarts();
   // 4. Per-frame steps.
-  RunUpdates(0);
+  RunPass<0>();
   // 5. Routines and delayed calls.
   RunRoutines(0);
   RunInvokes();
   // 6. Tweens.
   RunSystems(FramePhase::Tweens);
   // 7. Late per-frame steps.
-  RunUpdates(1);
+  RunPass<1>();
   // 8. Scene load progress and activation.
   TickOperations();
   RunSystems(FramePhase::SceneLoad);
@@ -156,7 +156,7 @@ void Player::RunFixedStep() {
   auto& t = Time::s;
   t.fixedTime += t.fixedDeltaTime;
   t.inFixed = true;
-  RunUpdates(2);
+  RunPass<2>();
   RunSystems(FramePhase::FixedStep);
   RunRoutines(1);
   t.inFixed = false;
@@ -196,22 +196,24 @@ void Player::SendApplicationPause(bool paused) {
       Guarded([b] { return Context(b, "OnApplicationPause"); }, [b, paused] { b->OnApplicationPause(paused); });
 }
 
-void Player::RunUpdates(int which) {
-  const std::size_t n = enabled_.size();
+template <int Pass>
+void Player::RunPass() {
+  // Behaviours are scattered over the heap: fetch ahead (the object's first two lines: its flags and the
+  // fields of the type's own) so that the walk is not one memory wait per call.
+  constexpr std::size_t kAhead = 16;
+  auto& list = passes_[Pass].items;
+  const std::size_t n = list.size();  // those enabled during the pass wait for the next one
   for (std::size_t i = 0; i < n; ++i) {
-    Behaviour* b = enabled_[i];
+    if (i + kAhead < n)
+      if (Behaviour* ahead = list[i + kAhead]) {
+        __builtin_prefetch(ahead);
+        __builtin_prefetch(reinterpret_cast<const char*>(ahead) + 64);
+      }
+    Behaviour* b = list[i];
     if (!b || !b->started_) continue;
-    switch (which) {
-      case 0:
-        Guarded([b] { return Context(b, "Update"); }, [b] { b->Update(); });
-        break;
-      case 1:
-        Guarded([b] { return Context(b, "LateUpdate"); }, [b] { b->LateUpdate(); });
-        break;
-      default:
-        Guarded([b] { return Context(b, "FixedUpdate"); }, [b] { b->FixedUpdate(); });
-        break;
-    }
+    if constexpr (Pass == 0) Guarded([b] { return Context(b, "Update"); }, [b] { b->Update(); });
+    else if constexpr (Pass == 1) Guarded([b] { return Context(b, "LateUpdate"); }, [b] { b->LateUpdate(); });
+    else Guarded([b] { return Context(b, "FixedUpdate"); }, [b] { b->FixedUpdate(); });
   }
 }
 
@@ -259,13 +261,14 @@ void Player::ActivateComponent(Component* c) {
     c->awoken_ = true;
     Guarded([c] { return Context(c, "Awake"); }, [c] { c->Awake(); });
   }
-  auto* b = dynamic_cast<Behaviour*>(c);
-  if (b && b->enabled_ && c->gameObject()->activeInHierarchy_ && !c->destroyed()) EnableBehaviour(b);
+  if (!c->isBehaviour()) return;
+  auto* b = static_cast<Behaviour*>(c);
+  if (b->enabled_ && c->gameObject()->activeInHierarchy_ && !c->destroyed()) EnableBehaviour(b);
 }
 
 void Player::DeactivateComponent(Component* c) {
-  auto* b = dynamic_cast<Behaviour*>(c);
-  if (!b) return;
+  if (!c->isBehaviour()) return;
+  auto* b = static_cast<Behaviour*>(c);
   DisableBehaviour(b);
   StopRoutines(b, nullptr, {}, true);
 }
@@ -273,11 +276,17 @@ void Player::DeactivateComponent(Component* c) {
 void Player::EnableBehaviour(Behaviour* b) {
   if (b->inEnabledList_) return;
   b->inEnabledList_ = true;
-  b->listIndex_ = enabled_.size();
+  b->listIndex_ = static_cast<std::uint32_t>(enabled_.size());
   enabled_.push_back(b);
+  for (int pass = 0; pass < 3; ++pass)
+    if (b->passes_ & (1u << pass)) {
+      auto& list = passes_[pass].items;
+      b->passIndex_[pass] = static_cast<std::uint32_t>(list.size());
+      list.push_back(b);
+    }
   if (!b->started_ && !b->startPending_) {
     b->startPending_ = true;
-    b->startIndex_ = startQueue_.size();
+    b->startIndex_ = static_cast<std::uint32_t>(startQueue_.size());
     startQueue_.push_back(b);
   }
   Guarded([b] { return Context(b, "OnEnable"); }, [b] { b->OnEnable(); });
@@ -288,6 +297,11 @@ void Player::DisableBehaviour(Behaviour* b) {
   b->inEnabledList_ = false;
   enabled_[b->listIndex_] = nullptr;
   ++tombstones_;
+  for (int pass = 0; pass < 3; ++pass)
+    if (b->passes_ & (1u << pass)) {
+      passes_[pass].items[b->passIndex_[pass]] = nullptr;
+      ++passes_[pass].tombstones;
+    }
   Guarded([b] { return Context(b, "OnDisable"); }, [b] { b->OnDisable(); });
 }
 
@@ -340,19 +354,56 @@ void Player::AddRoot(int sceneHandle, std::shared_ptr<GameObject> go) {
 std::shared_ptr<GameObject> Player::TakeRoot(GameObject* go) {
   auto* s = FindScene(go->sceneHandle_);
   if (!s) return nullptr;
-  // From the back: teardown removes the last root first, so this stays linear overall.
-  for (auto it = s->roots.rbegin(); it != s->roots.rend(); ++it)
-    if (it->get() == go) {
-      auto self = *it;
-      s->roots.erase(std::next(it).base());
-      return self;
-    }
-  return nullptr;
+  return s->roots.Remove(go);
+}
+
+// --- root lists ---
+
+void RootList::push_back(std::shared_ptr<GameObject> go) {
+  go->rootSlot_ = items_.size();
+  items_.push_back(std::move(go));
+}
+
+std::shared_ptr<GameObject> RootList::Remove(GameObject* go) {
+  const std::size_t i = go->rootSlot_;
+  if (i >= items_.size() || items_[i].get() != go) return nullptr;
+  auto self = std::move(items_[i]);
+  if (i + 1 == items_.size()) items_.pop_back();  // the last one leaves no hole
+  else ++holes_;
+  return self;
+}
+
+void RootList::Insert(std::size_t index, std::shared_ptr<GameObject> go) {
+  Compact();
+  index = std::min(index, items_.size());
+  items_.insert(items_.begin() + static_cast<std::ptrdiff_t>(index), std::move(go));
+  for (std::size_t i = index; i < items_.size(); ++i) items_[i]->rootSlot_ = i;
+}
+
+GameObject* RootList::back() {
+  while (!items_.empty() && !items_.back()) {
+    items_.pop_back();
+    --holes_;
+  }
+  return items_.empty() ? nullptr : items_.back().get();
+}
+
+void RootList::Compact() {
+  if (holes_ == 0) return;
+  std::size_t w = 0;
+  for (std::size_t r = 0; r < items_.size(); ++r) {
+    if (!items_[r]) continue;
+    items_[r]->rootSlot_ = w;
+    if (w != r) items_[w] = std::move(items_[r]);
+    ++w;
+  }
+  items_.resize(w);
+  holes_ = 0;
 }
 
 void Player::ActivateSceneObjects(SceneData& s) {
   // A root may leave the scene while it wakes (kept across scenes, reparented): walk a copy.
-  auto roots = s.roots;
+  auto roots = s.roots.items();
   for (auto& r : roots) RefreshActive(r.get());
 }
 
@@ -362,7 +413,7 @@ void Player::UnloadSceneNow(int handle) {
   bool wasLoaded = s->loaded;
   s->unloading = true;
   s->live = false;
-  while (!s->roots.empty()) DestroyNow(s->roots.back().get());  // from the back: no shifting
+  while (GameObject* r = s->roots.back()) DestroyNow(r);  // from the back: no shifting
   s->loaded = false;
   Scene scene(handle);
   if (activeScene == handle) {
@@ -451,7 +502,7 @@ void Player::DestroyNow(Object* obj) {
   }
   GameObject* go = c->gameObject();
   c->pendingDestroy_ = true;
-  if (auto* b = dynamic_cast<Behaviour*>(c)) DisableBehaviour(b);
+  if (c->isBehaviour()) DisableBehaviour(static_cast<Behaviour*>(c));
   Retire(c);
   c->destroyed_ = true;
   auto& comps = go->components_;
@@ -464,13 +515,16 @@ void Player::DestroyNow(Object* obj) {
 }
 
 void Player::Retire(Component* c) {
-  if (auto* b = dynamic_cast<Behaviour*>(c)) {
+  if (c->isBehaviour()) {
+    auto* b = static_cast<Behaviour*>(c);
     StopRoutines(b, nullptr, {}, true);
-    for (auto& e : invokes)
-      if (e->owner == b) e->cancelled = true;
-    // Its slot is cleared, not erased: a frame that builds and destroys many objects stays linear.
+    for (InvokeEntry* e : b->invokes_) {
+      e->cancelled = true;
+      e->listed = false;
+    }
+    b->invokes_.clear();
     if (b->startPending_) {
-      startQueue_[b->startIndex_] = nullptr;
+      if (b->startIndex_ < startQueue_.size() && startQueue_[b->startIndex_] == b) startQueue_[b->startIndex_] = nullptr;
       b->startPending_ = false;
     }
   }
@@ -490,21 +544,63 @@ std::shared_ptr<GameObject> Player::Detach(GameObject* go) {
   return nullptr;
 }
 
+namespace {
+// Swap-removes an entry from its owner's list; the moved entry learns its new slot.
+template <class E>
+void Unlist(std::vector<E*>& list, E* e) {
+  if (!e->listed) return;
+  e->listed = false;
+  E* last = list.back();
+  list[e->ownerSlot] = last;
+  last->ownerSlot = e->ownerSlot;
+  list.pop_back();
+}
+}  // namespace
+
 void Player::Sweep() {
   if (tombstones_ > 0) {
     std::size_t w = 0;
     for (std::size_t r = 0; r < enabled_.size(); ++r) {
       Behaviour* b = enabled_[r];
       if (!b) continue;
-      b->listIndex_ = w;
+      b->listIndex_ = static_cast<std::uint32_t>(w);
       enabled_[w++] = b;
     }
     enabled_.resize(w);
     tombstones_ = 0;
   }
-  std::erase_if(routines_, [](auto& r) { return (r->done || r->stopped) && !r->running; });
-  std::erase_if(invokes, [](auto& e) { return e->cancelled; });
+  for (auto& pass : passes_) {
+    if (pass.tombstones == 0) continue;
+    const int which = static_cast<int>(&pass - passes_);
+    std::size_t w = 0;
+    for (std::size_t r = 0; r < pass.items.size(); ++r) {
+      Behaviour* b = pass.items[r];
+      if (!b) continue;
+      b->passIndex_[which] = static_cast<std::uint32_t>(w);
+      pass.items[w++] = b;
+    }
+    pass.items.resize(w);
+    pass.tombstones = 0;
+  }
+  if (routinesEnded_ > 0) {
+    routinesEnded_ = 0;
+    std::erase_if(routines_, [this](auto& r) {
+      if (!(r->done || r->stopped)) return false;
+      if (r->running) {  // ended inside its own resume, which is still on the stack: next sweep
+        ++routinesEnded_;
+        return false;
+      }
+      if (r->listed) Unlist(r->owner->routines_, r.get());
+      return true;
+    });
+  }
+  std::erase_if(invokes, [](auto& e) {
+    if (!e->cancelled) return false;
+    if (e->listed) Unlist(e->owner->invokes_, e.get());
+    return true;
+  });
   std::erase_if(pendingOps_, [](auto& op) { return op->isDone(); });
+  for (auto& s : scenes_) s->roots.Compact();
   graveyard_.clear();
   deadScenes_.clear();
 }
@@ -525,6 +621,9 @@ std::shared_ptr<RoutineState> Player::StartRoutine(Behaviour* owner, std::corout
   state->owner = owner;
   state->name = std::move(name);
   typed.promise().state = state.get();
+  state->listed = true;
+  state->ownerSlot = static_cast<std::uint32_t>(owner->routines_.size());
+  owner->routines_.push_back(state.get());
   routines_.push_back(state);
   Resume(*state);
   return state;
@@ -541,6 +640,7 @@ void Player::Resume(RoutineState& r) {
   r.running = false;
   if (r.h.done()) {
     r.done = true;
+    ++routinesEnded_;
     if (auto err = r.h.promise().error) {
       r.h.promise().error = nullptr;
       try {
@@ -555,17 +655,37 @@ void Player::Resume(RoutineState& r) {
 }
 
 void Player::StopRoutines(Behaviour* owner, const RoutineState* only, std::string_view name, bool all) {
-  for (auto& r : routines_) {
-    if (r->owner != owner || r->done || r->stopped) continue;
-    if (all || (only && r.get() == only) || (!name.empty() && r->name == name)) r->stopped = true;
+  if (!owner) return;
+  for (RoutineState* r : owner->routines_) {
+    if (r->done || r->stopped) continue;
+    if (all || (only && r == only) || (!name.empty() && r->name == name)) {
+      r->stopped = true;
+      ++routinesEnded_;
+    }
   }
+  if (all) {
+    // Every one is over: the owner lets go of them now, so a destroyed owner is never reached by the sweep.
+    for (RoutineState* r : owner->routines_) r->listed = false;
+    owner->routines_.clear();
+  }
+}
+
+void Player::AddInvoke(std::shared_ptr<InvokeEntry> e) {
+  Behaviour* b = e->owner;
+  e->listed = true;
+  e->ownerSlot = static_cast<std::uint32_t>(b->invokes_.size());
+  b->invokes_.push_back(e.get());
+  invokes.push_back(std::move(e));
 }
 
 void Player::RunRoutines(int kind) {
   auto& t = Time::s;
+  constexpr std::size_t kAhead = 8;
   const std::size_t n = routines_.size();
   for (std::size_t i = 0; i < n; ++i) {
-    auto r = routines_[i];
+    if (i + kAhead < n) __builtin_prefetch(routines_[i + kAhead].get());
+    // Kept alive by the list until the sweep, even when resuming it starts others (the list may move).
+    RoutineState* r = routines_[i].get();
     if (r->done || r->stopped || r->running) continue;
     bool ready = false;
     if (kind == 1) ready = r->kind == WaitKind::Fixed && t.frameCount >= r->suspendedFrame;
@@ -710,7 +830,9 @@ GameObject* Instantiate(GameObject* original, Transform* parent, bool worldPosit
       stack.pop_back();
       for (std::size_t i = 1; i < src->components_.size(); ++i) {
         auto copy = src->components_[i]->Clone();
-        if (copy) dst->Attach(std::move(copy));
+        if (!copy) continue;
+        copy->passes_ = src->components_[i]->passes_;  // same type as its original
+        dst->Attach(std::move(copy));
       }
       for (auto& c : src->children_) stack.push_back({c.get(), CloneTree(c.get(), dst->transform())});
     }

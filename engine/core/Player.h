@@ -30,6 +30,44 @@ class Behaviour;
 class GameObject;
 struct RoutineState;
 
+// A named delayed call of a behaviour.
+struct InvokeEntry {
+  Behaviour* owner;
+  std::string name;
+  double due;
+  float rate;  // < 0: once
+  std::function<void()> fn;
+  bool cancelled = false;
+  bool listed = false;  // in owner->invokes_ at ownerSlot
+  std::uint32_t ownerSlot = 0;
+};
+
+// A scene's root objects in hierarchy order. A removed root leaves a hole (its slot is kept in the object, so
+// removal is O(1)); holes are closed, in order, the next time the list is read or swept.
+class RootList {
+ public:
+  void push_back(std::shared_ptr<GameObject> go);
+  // Takes the object out; nullptr when it is not one of these roots.
+  std::shared_ptr<GameObject> Remove(GameObject* go);
+  void Insert(std::size_t index, std::shared_ptr<GameObject> go);
+  // The live roots, holes closed.
+  const std::vector<std::shared_ptr<GameObject>>& items() {
+    if (holes_) Compact();
+    return items_;
+  }
+  auto begin() { return items().begin(); }
+  auto end() { return items().end(); }
+  std::size_t size() { return items().size(); }
+  bool empty() { return items().empty(); }
+  // The last live root (nullptr when none), without closing holes.
+  GameObject* back();
+  void Compact();
+
+ private:
+  std::vector<std::shared_ptr<GameObject>> items_;
+  std::size_t holes_ = 0;
+};
+
 enum class FramePhase { FixedStep, Input, Tweens, SceneLoad, Render, EndOfFrame };
 
 class Player {
@@ -71,7 +109,7 @@ class Player {
     bool live = false;       // objects may wake
     bool unloading = false;
     bool persistent = false;
-    std::vector<std::shared_ptr<GameObject>> roots;
+    RootList roots;
   };
   SceneData* FindScene(int handle);
   SceneData* SceneByName(std::string_view name);
@@ -107,17 +145,11 @@ class Player {
   std::shared_ptr<RoutineState> StartRoutine(Behaviour* owner, std::coroutine_handle<> h, std::string name);
   void StopRoutines(Behaviour* owner, const RoutineState* only, std::string_view name, bool all);
   void Resume(RoutineState& r);
+  using InvokeEntry = engine::InvokeEntry;
   // Every routine started and not yet swept (finished or stopped ones carry their flags).
   const std::vector<std::shared_ptr<RoutineState>>& routines() const { return routines_; }
-  struct InvokeEntry {
-    Behaviour* owner;
-    std::string name;
-    double due;
-    float rate;  // < 0: once
-    std::function<void()> fn;
-    bool cancelled = false;
-  };
   std::vector<std::shared_ptr<InvokeEntry>> invokes;
+  void AddInvoke(std::shared_ptr<InvokeEntry> e);
 
   // Activation is held back while templates are built, so that every object of the template wakes only once
   // its fields are set.
@@ -130,7 +162,8 @@ class Player {
   void RunFixedStep();
   void RunSystems(FramePhase phase);
   void RunStarts();
-  void RunUpdates(int which);
+  template <int Pass>
+  void RunPass();
   void RunRoutines(int kind);
   void RunInvokes();
   void TickOperations();
@@ -154,10 +187,19 @@ class Player {
   std::vector<std::unique_ptr<SceneData>> scenes_;
   std::vector<std::unique_ptr<SceneData>> deadScenes_;
   int nextScene_ = 0;
-  std::vector<Behaviour*> enabled_;  // nullptr = tombstone, compacted in Sweep
+  // One list per pass (Update, LateUpdate, FixedUpdate) of the enabled behaviours whose type has that pass,
+  // in the order they were enabled. A disabled one leaves nullptr, compacted in Sweep, so a pass walking the
+  // list is never shifted under it; one enabled during a pass is appended past the pass's end.
+  struct PassList {
+    std::vector<Behaviour*> items;
+    std::size_t tombstones = 0;
+  };
+  PassList passes_[3];
+  std::vector<Behaviour*> enabled_;  // every enabled behaviour in enable order; nullptr = tombstone, compacted in Sweep
   std::size_t tombstones_ = 0;
   std::vector<Behaviour*> startQueue_;  // nullptr = retired before its start
   std::vector<std::shared_ptr<RoutineState>> routines_;
+  std::size_t routinesEnded_ = 0;  // done or stopped since the last sweep
   std::vector<AsyncOp> pendingOps_;
   struct PendingDestroy {
     Handle<Object> obj;

@@ -8,6 +8,7 @@
 // the suspension; conditions read such state through their component (`[this] { return ready_; }`), which
 // is what the module's routines do.
 #include <coroutine>
+#include <cstdint>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -114,6 +115,8 @@ struct RoutineState {
   bool done = false;
   bool stopped = false;
   bool running = false;
+  bool listed = false;           // in owner->routines_ at ownerSlot
+  std::uint32_t ownerSlot = 0;
   ~RoutineState();
 };
 

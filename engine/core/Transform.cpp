@@ -2,6 +2,8 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include <limits>
+
 #include "engine/core/Player.h"
 
 namespace engine {
@@ -12,13 +14,34 @@ Matrix4x4 Transform::localMatrix() const {
   return glm::scale(m, localScale_);
 }
 
-Matrix4x4 Transform::localToWorldMatrix() const {
-  Matrix4x4 m = localMatrix();
-  for (Transform* p = parent(); p; p = p->parent()) m = p->localMatrix() * m;
-  return m;
+void Transform::MarkDirty(bool rect) const {
+  if (!isRect_) rect = false;  // the rectangles below a plain transform do not depend on it
+  if (worldDirty_ && (!rect || rectDirty_)) return;
+  worldDirty_ = true;
+  inverseDirty_ = true;
+  if (rect) rectDirty_ = true;
+  GameObject* go = gameObject();
+  if (!go) return;
+  for (auto& c : go->children_) c->transform_->MarkDirty(rect);
 }
 
-Matrix4x4 Transform::worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
+Matrix4x4 Transform::localToWorldMatrix() const {
+  if (worldDirty_) {
+    Transform* p = parent();
+    world_ = p ? p->localToWorldMatrix() * localMatrix() : localMatrix();
+    worldDirty_ = false;
+    inverseDirty_ = true;
+  }
+  return world_;
+}
+
+Matrix4x4 Transform::worldToLocalMatrix() const {
+  if (worldDirty_ || inverseDirty_) {
+    inverse_ = glm::inverse(localToWorldMatrix());
+    inverseDirty_ = false;
+  }
+  return inverse_;
+}
 
 Vector3 Transform::position() const {
   Transform* p = parent();
@@ -44,6 +67,7 @@ Quaternion Transform::rotation() const {
 void Transform::setRotation(const Quaternion& q) {
   Transform* p = parent();
   localRotation_ = glm::normalize(p ? glm::inverse(p->rotation()) * q : q);
+  MarkDirty(false);
 }
 
 Vector3 Transform::lossyScale() const {
@@ -71,12 +95,12 @@ void Transform::Translate(const Vector3& d, Space space) {
 
 void Transform::Rotate(const Vector3& euler, Space space) {
   Quaternion r = QuaternionEuler(euler);
-  if (space == Space::Self) localRotation_ = glm::normalize(localRotation_ * r);
+  if (space == Space::Self) setLocalRotation(localRotation_ * r);
   else setRotation(r * rotation());
 }
 
 void Transform::Rotate(const Vector3& axis, float degrees, Space space) {
-  if (space == Space::Self) localRotation_ = glm::normalize(localRotation_ * AngleAxis(degrees, axis));
+  if (space == Space::Self) setLocalRotation(localRotation_ * AngleAxis(degrees, axis));
   else setRotation(AngleAxis(degrees, axis) * rotation());
 }
 
@@ -118,6 +142,10 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     go->parent_ = nullptr;
     p.AddRoot(sceneHandle, std::move(self));
   }
+  // The new parent's matrices and rectangle apply from here on.
+  worldDirty_ = false;
+  rectDirty_ = false;
+  MarkDirty(true);
   // Children follow their root's scene.
   std::vector<GameObject*> stack{go};
   while (!stack.empty()) {
@@ -133,6 +161,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
                           ps.z != 0 ? ws.z / ps.z : ws.z);
     setPosition(wp);
   }
+  MarkDirty(true);
   p.RefreshActive(go);
 }
 
@@ -146,7 +175,13 @@ Transform* Transform::GetChild(int index) const {
 
 int Transform::GetSiblingIndex() const {
   GameObject* go = gameObject();
-  const auto& list = go->parent_ ? go->parent_->children_ : Player::Current().FindScene(go->sceneHandle_)->roots;
+  if (!go->parent_) {
+    auto* scene = Player::Current().FindScene(go->sceneHandle_);
+    if (!scene) return 0;
+    scene->roots.Compact();
+    return static_cast<int>(go->rootSlot_);
+  }
+  const auto& list = go->parent_->children_;
   // From the back: the usual callers move a child just added, so this stays cheap for long child lists.
   for (std::size_t i = list.size(); i-- > 0;)
     if (list[i].get() == go) return static_cast<int>(i);
@@ -155,8 +190,15 @@ int Transform::GetSiblingIndex() const {
 
 void Transform::SetSiblingIndex(int index) {
   GameObject* go = gameObject();
-  auto* scene = Player::Current().FindScene(go->sceneHandle_);
-  auto& list = go->parent_ ? go->parent_->children_ : scene->roots;
+  if (!go->parent_) {
+    auto* scene = Player::Current().FindScene(go->sceneHandle_);
+    if (!scene) return;
+    auto self = scene->roots.Remove(go);
+    if (!self) return;
+    scene->roots.Insert(static_cast<std::size_t>(std::max(index, 0)), std::move(self));
+    return;
+  }
+  auto& list = go->parent_->children_;
   int cur = GetSiblingIndex();
   if (cur >= static_cast<int>(list.size())) return;
   auto self = list[cur];
@@ -167,9 +209,11 @@ void Transform::SetSiblingIndex(int index) {
 
 void Transform::SetAsLastSibling() {
   GameObject* go = gameObject();
-  auto* scene = Player::Current().FindScene(go->sceneHandle_);
-  auto& list = go->parent_ ? go->parent_->children_ : scene->roots;
-  SetSiblingIndex(static_cast<int>(list.size()));
+  if (!go->parent_) {
+    SetSiblingIndex(std::numeric_limits<int>::max());
+    return;
+  }
+  SetSiblingIndex(static_cast<int>(go->parent_->children_.size()));
 }
 
 Transform* Transform::root() const {
@@ -210,17 +254,22 @@ Transform* Transform::Find(std::string_view path) const {
 
 Rect RectTransform::ParentRect() const {
   if (hasRootRect_) return rootRect_;
-  if (auto* p = dynamic_cast<RectTransform*>(parent())) return p->rect();
+  Transform* p = parent();
+  if (p && p->isRect()) return static_cast<RectTransform*>(p)->rect();
   return Rect{};
 }
 
 Rect RectTransform::rect() const {
+  if (!rectDirty_) return rect_;
   if (hasRootRect_) {
-    return Rect{-pivot_.x * rootRect_.width, -pivot_.y * rootRect_.height, rootRect_.width, rootRect_.height};
+    rect_ = Rect{-pivot_.x * rootRect_.width, -pivot_.y * rootRect_.height, rootRect_.width, rootRect_.height};
+  } else {
+    Rect pr = ParentRect();
+    Vector2 size = Vector2(pr.width, pr.height) * (anchorMax_ - anchorMin_) + sizeDelta_;
+    rect_ = Rect{-pivot_.x * size.x, -pivot_.y * size.y, size.x, size.y};
   }
-  Rect pr = ParentRect();
-  Vector2 size = Vector2(pr.width, pr.height) * (anchorMax_ - anchorMin_) + sizeDelta_;
-  return Rect{-pivot_.x * size.x, -pivot_.y * size.y, size.x, size.y};
+  rectDirty_ = false;
+  return rect_;
 }
 
 Vector2 RectTransform::AnchorReference() const {
@@ -237,10 +286,10 @@ Vector3 RectTransform::localPosition() const {
 
 void RectTransform::setLocalPosition(const Vector3& p) {
   Vector2 ref = AnchorReference();
-  anchoredPosition_ = {p.x - ref.x, p.y - ref.y, p.z};
+  setAnchoredPosition3D({p.x - ref.x, p.y - ref.y, p.z});
 }
 
-void RectTransform::setPivot(Vector2 v) { pivot_ = v; }
+void RectTransform::setPivot(Vector2 v) { SetRectField(pivot_, v); }
 
 Vector2 RectTransform::offsetMin() const {
   Rect r = rect();
@@ -264,6 +313,7 @@ void RectTransform::setOffsetMin(Vector2 v) {
   sizeDelta_ -= d;
   anchoredPosition_.x += d.x * (1 - pivot_.x);
   anchoredPosition_.y += d.y * (1 - pivot_.y);
+  MarkDirty(true);
 }
 
 void RectTransform::setOffsetMax(Vector2 v) {
@@ -271,6 +321,7 @@ void RectTransform::setOffsetMax(Vector2 v) {
   sizeDelta_ += d;
   anchoredPosition_.x += d.x * pivot_.x;
   anchoredPosition_.y += d.y * pivot_.y;
+  MarkDirty(true);
 }
 
 void RectTransform::SetSizeWithCurrentAnchors(Axis axis, float size) {
@@ -278,6 +329,7 @@ void RectTransform::SetSizeWithCurrentAnchors(Axis axis, float size) {
   int i = axis == Axis::Horizontal ? 0 : 1;
   float parentSize = i == 0 ? pr.width : pr.height;
   sizeDelta_[i] = size - parentSize * (anchorMax_[i] - anchorMin_[i]);
+  MarkDirty(true);
 }
 
 void RectTransform::GetLocalCorners(Vector3 out[4]) const {

@@ -56,6 +56,7 @@ bool SequenceCore::InsertTween(double at, const std::shared_ptr<Core>& t, bool p
     at = 0;
   }
   t->parent = this;
+  ++g_sweepNeeded;
   const double len = double(t->delay) + t->FullDuration();
   if (prepend) {
     Shift(len);

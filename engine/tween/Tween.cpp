@@ -56,14 +56,22 @@ struct Manager {
     const double udt = Time::unscaledDeltaTime();
     updating = true;
     // Tweens made during this loop start moving next frame.
+    constexpr std::size_t kAhead = 8;  // tweens lie scattered over the heap: fetch a few ahead
     const std::size_t n = active.size();
     for (std::size_t i = 0; i < n; ++i) {
+      if (i + kAhead < n) {
+        __builtin_prefetch(active[i + kAhead].get());
+        __builtin_prefetch(reinterpret_cast<const char*>(active[i + kAhead].get()) + 64);
+      }
       detail::Core* c = active[i].get();
       if (c->killed || c->parent) continue;
       c->Tick(c->ignoreTimeScale ? udt : dt);
     }
     updating = false;
-    Sweep();
+    if (detail::g_sweepNeeded > 0) {
+      detail::g_sweepNeeded = 0;
+      Sweep();
+    }
   }
 
   void Sweep() {
@@ -322,6 +330,7 @@ void Core::ResetToStart() {
 void Core::DoKill(bool runOnKill) {
   if (killed) return;
   killed = true;
+  ++g_sweepNeeded;
   Invalidate();
   KillNested(runOnKill);
   if (runOnKill) Fire(&Extras::onKill, "OnKill");

@@ -38,6 +38,11 @@ struct TweenId {
 
 namespace detail {
 
+// Kills and nestings since the manager last swept its list: a frame in which nothing was killed or nested
+// leaves the list as it is, so the sweep (a second walk over every tween) is skipped.
+inline std::size_t g_sweepNeeded = 0;
+
+
 using Callback = std::function<void()>;
 using Value = std::variant<float, int, Vector2, Vector3, Vector4, Color, Quaternion>;
 inline constexpr double kEps = 1e-5;  // seconds: float durations and summed float frame times agree to this

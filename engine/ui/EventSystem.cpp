@@ -88,8 +88,8 @@ bool PassesRaycastFilters(const GameObject* go) {
   for (const GameObject* g = go; g; g = g->parent()) {
     bool stop = false;
     for (auto& comp : g->components()) {
-      if (auto* c = dynamic_cast<Canvas*>(comp.get()); c && c->overrideSorting()) stop = true;
-      auto* cg = dynamic_cast<CanvasGroup*>(comp.get());
+      if (auto* c = detail::ComponentCast<Canvas>(comp.get()); c && c->overrideSorting()) stop = true;
+      auto* cg = detail::ComponentCast<CanvasGroup>(comp.get());
       if (!cg || !cg->enabled()) continue;
       if (ignoreParents) continue;
       if (cg->ignoreParentGroups()) ignoreParents = true;

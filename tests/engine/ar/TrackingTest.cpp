@@ -1,4 +1,7 @@
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <future>
 #include <unistd.h>
 
 #include <filesystem>
@@ -206,6 +209,25 @@ TEST_F(TrackerTest, TrackerFindsTheTargetThePictureShowsAndLosesIt) {
     EXPECT_EQ(Frames(1), s.expected);  // ...and its answer is delivered in the one after
     EXPECT_EQ(Frames(3), Events{});
   }
+}
+
+TEST_F(TrackerTest, TrackerAnswersInTheNextFrameEvenWhenItsWorkerIsHeldUp) {
+  AddTarget("flower", dir_ / "flower.etd");
+  Frames(1);  // loads
+  // Something else keeps the rig's worker busy for longer than the answer may take.
+  std::promise<void> release;
+  std::shared_future<void> released = release.get_future().share();
+  ASSERT_TRUE(controller->worker().Post([released] { released.wait(); }));
+  CameraFeed::SetPicture(Picture(kFlower));
+  EXPECT_EQ(Frames(1), Events{});
+  const auto from = std::chrono::steady_clock::now();
+  EXPECT_EQ(Frames(1), Events{"flower.found"});  // worked out by the main thread, in the usual frame
+  EXPECT_LT(std::chrono::steady_clock::now() - from, std::chrono::milliseconds(500));
+  release.set_value();
+  CameraFeed::SetPicture(Picture(kDna));
+  EXPECT_EQ(Frames(1), Events{});
+  EXPECT_EQ(Frames(1), Events{"flower.lost"});  // the worker's turn again; no answer came twice
+  EXPECT_EQ(Frames(3), Events{});
 }
 
 TEST_F(TrackerTest, TrackerTracksOnlyActiveTargetsAndOnlyWhileFed) {
