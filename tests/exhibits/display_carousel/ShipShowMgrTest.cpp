@@ -60,10 +60,11 @@ class ShipShow : public ::testing::Test {
     player.StepSeconds(0.6f);
   }
 
-  Player player;
+  std::vector<std::string> events, parentOf1;
   ShipShowMgr* mgr = nullptr;
   std::vector<Transform*> entries;
-  std::vector<std::string> events, parentOf1;
+  // Last, so it goes first: its teardown disables the carousel, which still raises events into the lists.
+  Player player;
 };
 
 TEST_F(ShipShow, StepsLayTheEntriesOutInBothModes) {

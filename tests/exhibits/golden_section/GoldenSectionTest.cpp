@@ -87,21 +87,29 @@ class GoldenFigures : public ::testing::Test {
 };
 
 TEST_F(GoldenFigures, ThePortraitRaisesItsEventOnceBothKindsOfChangeAreMade) {
+  // L/R move the head, +/- scale it.
   struct Case {
-    std::vector<void (MengNaLiShaMgr::*)()> presses;
+    const char* presses;
     int raised;
   } cases[] = {
-      {{&MengNaLiShaMgr::NaoDai_LeftMove, &MengNaLiShaMgr::NaoDai_RightMove}, 0},
-      {{&MengNaLiShaMgr::FangDa, &MengNaLiShaMgr::SuoXiao}, 0},
+      {"LR", 0},
+      {"+-", 0},
       // The check runs before the press's own change: the second kind marks, the next press raises.
-      {{&MengNaLiShaMgr::FangDa, &MengNaLiShaMgr::NaoDai_LeftMove, &MengNaLiShaMgr::FangDa}, 1},
-      {{&MengNaLiShaMgr::NaoDai_LeftMove, &MengNaLiShaMgr::FangDa, &MengNaLiShaMgr::SuoXiao,
-        &MengNaLiShaMgr::NaoDai_LeftMove}, 1},
+      {"+L+", 1},
+      {"L+-L", 1},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.presses);
     mona->isMove = mona->isSuoFang = mona->isChuFaGuo = false;
     raised = 0;
-    for (auto fn : c.presses) (mona->*fn)();
+    for (const char* k = c.presses; *k; ++k) {
+      switch (*k) {
+      case 'L': mona->NaoDai_LeftMove(); break;
+      case 'R': mona->NaoDai_RightMove(); break;
+      case '+': mona->FangDa(); break;
+      default: mona->SuoXiao(); break;
+      }
+    }
     EXPECT_EQ(raised, c.raised);
   }
 }
