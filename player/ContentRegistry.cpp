@@ -6,6 +6,7 @@
 #include "exhibits/travel_time/TravelTimeGame.h"
 #include "exhibits/windmill/WindmillExhibit.h"
 #include "exhibits/golden_section/GoldenSectionExhibit.h"
+#include "exhibits/deep_sea/DeepSeaExhibit.h"
 #include "framework/boot/BootContent.h"
 #include "framework/flow/FlowContent.h"
 #include "framework/scenes/SceneSwitchingContent.h"
@@ -34,6 +35,7 @@ void RegisterAllContent() {
   RegisterCarouselGame();
   RegisterLanternJetExhibit();
   RegisterGoldenSectionExhibit();
+  RegisterDeepSeaExhibit();
   RegisterPlayerCheckScene();
 }
 
