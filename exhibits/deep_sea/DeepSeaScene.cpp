@@ -102,7 +102,8 @@ void BuildScene(Scene) {
 
     auto* card = kit::Rect(fmt::format("Card_{}", c.level), intro->transform(), {0, 0}, {860, 360});
     auto* cardShow = kit::AddShowHide(card, Kind::Active);
-    auto* detail = kit::Label("Detail", card->transform(), {0, 0}, {820, 300}, c.text);
+    kit::Label("Title", card->transform(), {0, 120}, {820, 80}, c.name);
+    auto* detail = kit::Label("Detail", card->transform(), {0, -40}, {820, 220}, c.text);
     auto& level = mgr->SubmarineDiveDataArr[c.level];
     level.MarineFishName = c.name;
     level.showHide = cardShow;
@@ -111,7 +112,7 @@ void BuildScene(Scene) {
     y -= 160;
   }
 
-  kit::MakeButton("JudgeExit", R, {800, -470}, {240, 100}, "完成探索");
+  kit::MakeButton("JudgeExit", R, {500, -300}, {240, 100}, "完成探索");
   auto* done = kit::Decor("WanCheng_Plane", R, {0, -420}, {700, 90}, {0.2f, 0.6f, 0.3f, 0.9f});
   kit::Label("Text", done->transform(), {0, 0}, {680, 80}, "已到达最深处，点击“完成探索”。");
   kit::AddShowHide(done->gameObject(), Kind::Active);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/Engine.h"
+#include "engine/input/Input.h"
 #include "engine/ui/Text.h"
 #include "exhibits/deep_sea/DeepInsideMgr.h"
 #include "exhibits/deep_sea/DeepSeaExhibit.h"
