@@ -67,9 +67,9 @@ void BuildScene(Scene) {
   mgr->TargetCamera = rig->transform();
   mgr->SubmarineDive = submarine->transform();
 
-  kit::Decor("SwipeArea", R, {0, 0}, {1200, 700}, {0.1f, 0.3f, 0.6f, 0.25f});
-  kit::MeshLabel("SeaDeep", R, {0, 470}, {400, 80}, "0m");
-  auto* barBg = kit::Decor("JinDu_Bg", R, {0, 410}, {160, 12}, {0.2f, 0.2f, 0.2f, 1});
+  kit::Decor("SwipeArea", R, {0, -40}, {1200, 600}, {0.1f, 0.3f, 0.6f, 0.25f});
+  kit::MeshLabel("SeaDeep", R, {0, 380}, {400, 70}, "0m");
+  auto* barBg = kit::Decor("JinDu_Bg", R, {0, 330}, {160, 12}, {0.2f, 0.2f, 0.2f, 1});
   auto* bar = kit::Decor("JinDu_Tiao", barBg->transform(), {0, 0}, {10, 8}, {0.3f, 0.9f, 1, 1});
   bar->rectTransform()->setPivot({0, 0.5f});
   bar->rectTransform()->setAnchoredPosition({-78, 0});
@@ -77,7 +77,7 @@ void BuildScene(Scene) {
   auto* creatures = kit::Rect("Creatures", R, {-800, 0}, {260, 900});
   auto* markers = kit::Rect("Markers", R, {800, 0}, {260, 900});
   auto* intro = kit::Page("MarineFishIntroduce", R);
-  auto* introBg = kit::Decor("MarineFishIntroduce_Bg", intro->transform(), {0, 0}, {900, 400}, {1, 1, 0.9f, 0.95f});
+  auto* introBg = kit::Decor("MarineFishIntroduce_Bg", intro->transform(), {0, 0}, {900, 400}, {0.08f, 0.16f, 0.3f, 0.95f});
   kit::AddShowHide(introBg->gameObject(), Kind::Active);
 
   for (size_t i = 0; i < std::size(kLevelDepths); ++i) {
@@ -113,11 +113,11 @@ void BuildScene(Scene) {
   }
 
   kit::MakeButton("JudgeExit", R, {500, -300}, {240, 100}, "完成探索");
-  auto* done = kit::Decor("WanCheng_Plane", R, {0, -420}, {700, 90}, {0.2f, 0.6f, 0.3f, 0.9f});
-  kit::Label("Text", done->transform(), {0, 0}, {680, 80}, "已到达最深处，点击“完成探索”。");
+  auto* done = kit::Decor("WanCheng_Plane", R, {0, 250}, {700, 70}, {0.2f, 0.6f, 0.3f, 0.9f});
+  kit::Label("Text", done->transform(), {0, 0}, {680, 60}, "已到达最深处，点击“完成探索”。");
   kit::AddShowHide(done->gameObject(), Kind::Active);
   kit::CardPage("JudgeTiShi", R, "还有海洋生物没有找到哦，继续下潜寻找吧！", "JudgeTiShi_Close", {0, -150}, "知道了",
-                {800, 400});
+                {800, 400}, {0.35f, 0.15f, 0.1f, 0.97f});
   kit::CardPage("page_1_Interact", R, "深海探秘：上下滑动屏幕驾驶潜水艇下潜，点击海洋生物认识它们，找齐五种生物。",
                 "page_1_InteractExit", {0, -300});
 
