@@ -122,7 +122,7 @@ void BuildScene(Scene) {
                 "page_1_InteractExit", {0, -300});
 
   auto* victory = kit::Page("GameVictory", R);
-  kit::Decor("Bg", victory->transform(), {0, 0}, {1000, 600}, {1, 0.95f, 0.7f, 1});
+  kit::Decor("Bg", victory->transform(), {0, 0}, {1000, 600}, {0.1f, 0.3f, 0.45f, 0.97f});
   kit::MeshLabel("Text", victory->transform(), {0, 100}, {800, 120}, "你找齐了五种深海生物！");
   kit::MakeButton("InteractiveEndTryAgain", victory->transform(), {-200, -200}, {220, 100}, "再玩一次");
   kit::MakeButton("ReturnHomePage", victory->transform(), {200, -200}, {220, 100}, "返回");
