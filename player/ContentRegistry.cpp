@@ -7,6 +7,7 @@
 #include "exhibits/travel_time/TravelTimeGame.h"
 #include "exhibits/windmill/WindmillExhibit.h"
 #include "exhibits/golden_section/GoldenSectionExhibit.h"
+#include "exhibits/deep_sea/DeepSeaExhibit.h"
 #include "framework/boot/BootContent.h"
 #include "framework/flow/FlowContent.h"
 #include "framework/scenes/SceneSwitchingContent.h"
@@ -42,6 +43,7 @@ void RegisterAllContent() {
   RegisterLanternJetExhibit();
   RegisterGoldenSectionExhibit();
   RegisterMobiusStripExhibit();
+  RegisterDeepSeaExhibit();
   RegisterPlayerCheckScene();
 }
 
