@@ -8,6 +8,7 @@
 #include "exhibits/windmill/WindmillExhibit.h"
 #include "exhibits/golden_section/GoldenSectionExhibit.h"
 #include "exhibits/deep_sea/DeepSeaExhibit.h"
+#include "exhibits/hydrogen_rocket/HydrogenRocketExhibit.h"
 #include "framework/boot/BootContent.h"
 #include "framework/flow/FlowContent.h"
 #include "framework/scenes/SceneSwitchingContent.h"
@@ -46,6 +47,7 @@ void RegisterAllContent() {
   RegisterMobiusStripExhibit();
   RegisterDeepSeaExhibit();
   RegisterEarthInteriorPage();
+  RegisterHydrogenRocketExhibit();
   RegisterPlayerCheckScene();
 }
 
