@@ -25,9 +25,8 @@ void HydrogenRocketMgr::Start() {
   OnClick("Rocket_But", [self] {
     if (!self) return;
     engine::Button* b = self->Btn("Rocket_But");
-    if (!b || !b->interactable() || self->launchAsked_) return;
+    if (!b || !b->interactable()) return;
     b->setInteractable(false);
-    self->launchAsked_ = true;
     GameUtility::SetDelay(self.get(), kLaunchDelay, [self] {
       if (self) self->Launch();
     });

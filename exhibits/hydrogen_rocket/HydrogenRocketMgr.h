@@ -30,8 +30,6 @@ class HydrogenRocketMgr : public exhibit::ExhibitController {
 
   void Structure_NextStep();
 
-  bool launchAsked() const { return launchAsked_; }
-
  protected:
   void RunStep(int step) override;
 
@@ -42,5 +40,4 @@ class HydrogenRocketMgr : public exhibit::ExhibitController {
   // A step button leads to one step only: a second press (the button is still on screen while it hides)
   // finds the counter moved on and does nothing, so no press can run the victory step before the launch.
   void StepButton(const char* button, int step, std::function<void()> before = {}, std::function<void()> after = {});
-  bool launchAsked_ = false;
 };

@@ -153,10 +153,12 @@ TEST_F(EarthInteriorPage, EachSceneCountsOnceAndNextComesOnlyAfterBothAndABack) 
   EXPECT_EQ(c->count, std::vector<std::string>{"ZuanJing"});
   EXPECT_FALSE(c->next->gameObject()->activeSelf()) << "the rig twice is not both scenes";
 
+  const Vector3 rest = c->dizhen->transform()->localPosition();
   Tap(quake);
   EXPECT_FALSE(quake->box->enabled()) << "the quake is not tapped again while it shakes";
   EXPECT_FALSE(c->fangzi->activeSelf());
   player.StepSeconds(0.8f);
+  EXPECT_NE(c->dizhen->transform()->localPosition(), rest) << "the quake shakes once the earth has turned";
   EXPECT_NEAR(Kem_RotateModel::Instance()->transform()->eulerAngles().y, 360 - 36, 0.5f);
   EXPECT_TRUE(SheetShows(0));
   EXPECT_TRUE(SheetUp());
