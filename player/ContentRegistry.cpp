@@ -8,6 +8,7 @@
 #include "exhibits/windmill/WindmillExhibit.h"
 #include "exhibits/golden_section/GoldenSectionExhibit.h"
 #include "exhibits/deep_sea/DeepSeaExhibit.h"
+#include "exhibits/hydrogen_rocket/HydrogenRocketExhibit.h"
 #include "exhibits/rail_game/RailGame.h"
 #include "framework/boot/BootContent.h"
 #include "framework/flow/FlowContent.h"
@@ -20,6 +21,7 @@
 #include "pages/sound_level/SoundLevelPage.h"
 #include "pages/wind_intensity/WindIntensityPage.h"
 #include "pages/flight/FlightPage.h"
+#include "pages/earth_interior/EarthInteriorPage.h"
 #include "player/CheckScene.h"
 
 namespace museum {
@@ -45,6 +47,8 @@ void RegisterAllContent() {
   RegisterGoldenSectionExhibit();
   RegisterMobiusStripExhibit();
   RegisterDeepSeaExhibit();
+  RegisterEarthInteriorPage();
+  RegisterHydrogenRocketExhibit();
   RegisterRailGame();
   RegisterPlayerCheckScene();
 }
