@@ -388,9 +388,7 @@ void BuildScene(Scene) {
 
   auto* endClick = kit::Sound("EndClick", R, TrackType::Sound, "点击");
   auto* endVictory = kit::Sound("EndVictory", R, TrackType::Sound, "游戏胜利");
-  auto* end = kit::EndPanel(canvas->transform(), "五关全部通过，你是优秀的调度员！", endClick, endVictory);
-  if (Transform* text = end->transform()->Find("Card/Text"))
-    if (auto* label = text->GetComponent<Text>()) label->setColor({0.15f, 0.15f, 0.15f, 1});
+  kit::EndPanel(canvas->transform(), "五关全部通过，你是优秀的调度员！", endClick, endVictory);
   tracks->SetActive(true);
   root->SetActive(true);
 }
