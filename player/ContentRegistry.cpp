@@ -19,6 +19,7 @@
 #include "pages/sound_level/SoundLevelPage.h"
 #include "pages/wind_intensity/WindIntensityPage.h"
 #include "pages/flight/FlightPage.h"
+#include "pages/senses_brain/SensesBrainPage.h"
 #include "player/CheckScene.h"
 
 namespace museum {
@@ -44,6 +45,7 @@ void RegisterAllContent() {
   RegisterGoldenSectionExhibit();
   RegisterMobiusStripExhibit();
   RegisterDeepSeaExhibit();
+  RegisterSensesBrainPage();
   RegisterPlayerCheckScene();
 }
 
