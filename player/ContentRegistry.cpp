@@ -20,6 +20,7 @@
 #include "pages/wind_intensity/WindIntensityPage.h"
 #include "pages/flight/FlightPage.h"
 #include "pages/senses_brain/SensesBrainPage.h"
+#include "pages/robot_assembly/RobotAssemblyPage.h"
 #include "player/CheckScene.h"
 
 namespace museum {
@@ -46,6 +47,7 @@ void RegisterAllContent() {
   RegisterMobiusStripExhibit();
   RegisterDeepSeaExhibit();
   RegisterSensesBrainPage();
+  RegisterRobotAssemblyPage();
   RegisterPlayerCheckScene();
 }
 
