@@ -22,6 +22,8 @@
 #include "pages/wind_intensity/WindIntensityPage.h"
 #include "pages/flight/FlightPage.h"
 #include "pages/earth_interior/EarthInteriorPage.h"
+#include "pages/senses_brain/SensesBrainPage.h"
+#include "pages/robot_assembly/RobotAssemblyPage.h"
 #include "player/CheckScene.h"
 
 namespace museum {
@@ -50,6 +52,8 @@ void RegisterAllContent() {
   RegisterEarthInteriorPage();
   RegisterHydrogenRocketExhibit();
   RegisterRailGame();
+  RegisterSensesBrainPage();
+  RegisterRobotAssemblyPage();
   RegisterPlayerCheckScene();
 }
 

@@ -5,6 +5,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Mesh.h"
+#include "engine/render/Textures.h"
 #include "engine/ui/CanvasGroup.h"
 #include "toolkit/drag/MoveToRect.h"
 #include "toolkit/markers/ObjectMarker.h"
@@ -186,6 +187,18 @@ MeshRenderer* AddBoxShape(GameObject* go, Vector3 size, Color c) {
   go->GetComponent<MeshFilter>()->setSharedMesh(std::move(mesh));
   r->sharedMaterial()->setColor(c);
   return r;
+}
+
+std::shared_ptr<Sprite> ColorSprite(const std::string& name, int width, int height, Color c) {
+  auto tex = std::make_shared<Texture2D>(width, height, TextureFormat::RGBA32, false);
+  tex->name = name;
+  tex->SetPixels(std::vector<Color>(static_cast<std::size_t>(tex->width) * tex->height, c));
+  tex->Apply(false);
+  auto s = std::make_shared<Sprite>();
+  s->name = name;
+  s->texture = std::move(tex);
+  s->rect = engine::Rect{0, 0, float(width), float(height)};
+  return s;
 }
 
 }  // namespace scenekit
