@@ -9,6 +9,7 @@
 #include "exhibits/golden_section/GoldenSectionExhibit.h"
 #include "exhibits/deep_sea/DeepSeaExhibit.h"
 #include "exhibits/engine_quest/EngineQuestExhibit.h"
+#include "exhibits/ski_training/SkiTrainingExhibit.h"
 #include "framework/boot/BootContent.h"
 #include "framework/flow/FlowContent.h"
 #include "framework/scenes/SceneSwitchingContent.h"
@@ -46,6 +47,7 @@ void RegisterAllContent() {
   RegisterMobiusStripExhibit();
   RegisterDeepSeaExhibit();
   RegisterEngineQuestExhibit();
+  RegisterSkiTrainingExhibit();
   RegisterPlayerCheckScene();
 }
 
