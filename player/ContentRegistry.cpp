@@ -10,6 +10,8 @@
 #include "exhibits/deep_sea/DeepSeaExhibit.h"
 #include "exhibits/hydrogen_rocket/HydrogenRocketExhibit.h"
 #include "exhibits/rail_game/RailGame.h"
+#include "exhibits/engine_quest/EngineQuestExhibit.h"
+#include "exhibits/ski_training/SkiTrainingExhibit.h"
 #include "framework/boot/BootContent.h"
 #include "framework/flow/FlowContent.h"
 #include "framework/scenes/SceneSwitchingContent.h"
@@ -54,6 +56,8 @@ void RegisterAllContent() {
   RegisterRailGame();
   RegisterSensesBrainPage();
   RegisterRobotAssemblyPage();
+  RegisterEngineQuestExhibit();
+  RegisterSkiTrainingExhibit();
   RegisterPlayerCheckScene();
 }
 
