@@ -20,6 +20,7 @@
 #include "pages/wind_intensity/WindIntensityPage.h"
 #include "pages/flight/FlightPage.h"
 #include "player/CheckScene.h"
+#include "lessons/insects/InsectLesson.h"
 
 namespace museum {
 
@@ -45,6 +46,7 @@ void RegisterAllContent() {
   RegisterMobiusStripExhibit();
   RegisterDeepSeaExhibit();
   RegisterPlayerCheckScene();
+  RegisterInsectLesson();
 }
 
 std::string FirstScene() { return "Boot"; }

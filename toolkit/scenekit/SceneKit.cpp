@@ -2,7 +2,9 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/fx/ParticleSystem.h"
+#include "engine/core/Log.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/LayerMask.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Mesh.h"
 #include "engine/ui/CanvasGroup.h"
@@ -185,6 +187,17 @@ MeshRenderer* AddBoxShape(GameObject* go, Vector3 size, Color c) {
   go->GetComponent<MeshFilter>()->setSharedMesh(std::move(mesh));
   r->sharedMaterial()->setColor(c);
   return r;
+}
+
+int NamedLayer(const std::string& name) {
+  if (int layer = LayerMask::NameToLayer(name); layer >= 0) return layer;
+  for (int layer = 8; layer < 32; ++layer)
+    if (LayerMask::LayerToName(layer).empty()) {
+      LayerMask::SetLayerName(layer, name);
+      return layer;
+    }
+  Debug::LogError("Scene kit: no free layer for \"" + name + "\"");
+  return -1;
 }
 
 }  // namespace scenekit

@@ -136,4 +136,10 @@ engine::BoxCollider* AddTrigger(GameObject* go, Vector3 size);
 // shape a screenshot draws; it collides with nothing).
 engine::MeshRenderer* AddBoxShape(GameObject* go, Vector3 size, Color c);
 
+// --- layers ---
+
+// The layer named `name` (what a ray cast's layer mask names); when no layer has that name yet, the first
+// unnamed content layer (8 and up) takes it. -1, logged, when all are taken.
+int NamedLayer(const std::string& name);
+
 }  // namespace scenekit
