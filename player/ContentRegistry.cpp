@@ -21,6 +21,7 @@
 #include "pages/flight/FlightPage.h"
 #include "player/CheckScene.h"
 #include "lessons/insects/InsectLesson.h"
+#include "lessons/hearing_game/HearingGame.h"
 
 namespace museum {
 
@@ -47,6 +48,7 @@ void RegisterAllContent() {
   RegisterDeepSeaExhibit();
   RegisterPlayerCheckScene();
   RegisterInsectLesson();
+  RegisterHearingGame();
 }
 
 std::string FirstScene() { return "Boot"; }
