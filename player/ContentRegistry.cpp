@@ -27,6 +27,8 @@
 #include "pages/senses_brain/SensesBrainPage.h"
 #include "pages/robot_assembly/RobotAssemblyPage.h"
 #include "player/CheckScene.h"
+#include "lessons/insects/InsectLesson.h"
+#include "lessons/hearing_game/HearingGame.h"
 
 namespace museum {
 
@@ -59,6 +61,8 @@ void RegisterAllContent() {
   RegisterEngineQuestExhibit();
   RegisterSkiTrainingExhibit();
   RegisterPlayerCheckScene();
+  RegisterInsectLesson();
+  RegisterHearingGame();
 }
 
 std::string FirstScene() { return "Boot"; }

@@ -2,7 +2,9 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/fx/ParticleSystem.h"
+#include "engine/core/Log.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/LayerMask.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/Textures.h"
@@ -199,6 +201,15 @@ std::shared_ptr<Sprite> ColorSprite(const std::string& name, int width, int heig
   s->texture = std::move(tex);
   s->rect = engine::Rect{0, 0, float(width), float(height)};
   return s;
+int NamedLayer(const std::string& name) {
+  if (int layer = LayerMask::NameToLayer(name); layer >= 0) return layer;
+  for (int layer = 8; layer < 32; ++layer)
+    if (LayerMask::LayerToName(layer).empty()) {
+      LayerMask::SetLayerName(layer, name);
+      return layer;
+    }
+  Debug::LogError("Scene kit: no free layer for \"" + name + "\"");
+  return -1;
 }
 
 }  // namespace scenekit
