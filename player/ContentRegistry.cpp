@@ -9,6 +9,7 @@
 #include "exhibits/golden_section/GoldenSectionExhibit.h"
 #include "exhibits/deep_sea/DeepSeaExhibit.h"
 #include "exhibits/eye_structure/EyeStructureExhibit.h"
+#include "exhibits/sound_media/SoundMediaExhibit.h"
 #include "framework/boot/BootContent.h"
 #include "framework/flow/FlowContent.h"
 #include "framework/scenes/SceneSwitchingContent.h"
@@ -46,6 +47,7 @@ void RegisterAllContent() {
   RegisterMobiusStripExhibit();
   RegisterDeepSeaExhibit();
   RegisterEyeStructureExhibit();
+  RegisterSoundMediaExhibit();
   RegisterPlayerCheckScene();
 }
 
