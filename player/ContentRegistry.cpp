@@ -10,6 +10,7 @@
 #include "exhibits/deep_sea/DeepSeaExhibit.h"
 #include "exhibits/eye_structure/EyeStructureExhibit.h"
 #include "exhibits/sound_media/SoundMediaExhibit.h"
+#include "exhibits/garbage_sorting/GarbageSortingExhibit.h"
 #include "framework/boot/BootContent.h"
 #include "framework/flow/FlowContent.h"
 #include "framework/scenes/SceneSwitchingContent.h"
@@ -48,6 +49,7 @@ void RegisterAllContent() {
   RegisterDeepSeaExhibit();
   RegisterEyeStructureExhibit();
   RegisterSoundMediaExhibit();
+  RegisterGarbageSortingExhibit();
   RegisterPlayerCheckScene();
 }
 
