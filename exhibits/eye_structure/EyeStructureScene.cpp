@@ -35,6 +35,9 @@ using Tavo::Game::ShowHide;
 
 namespace {
 
+// Cards dark enough for the kit's light label text.
+constexpr Color kCard{0.08f, 0.12f, 0.25f, 0.96f};
+
 // The gun assembly's height; the scope's local y runs kScopeLow..kScopeHigh above it (world 0..300).
 constexpr float kGunY = -380;
 constexpr float kScopeLow = 380, kScopeHigh = 680;
@@ -63,9 +66,9 @@ void BuildScene(Scene) {
 
   kit::CardPage("page_1_Interact", R,
                 "眼睛的结构：光线穿过角膜和晶状体，聚焦在视网膜上，我们就看见了东西。", "page_1_InteractExit",
-                {0, -150});
+                {0, -150}, "继续", {900, 500}, kCard);
   kit::CardPage("page_2_JingZhuangTi", R,
-                "晶状体像一个凸透镜，睫状肌让它变厚或变薄，远近的东西都能看清。", "page_2_InteractExit", {0, -150});
+                "晶状体像一个凸透镜，睫状肌让它变厚或变薄，远近的东西都能看清。", "page_2_InteractExit", {0, -150}, "继续", {900, 500}, kCard);
 
   // --- the selection ---
   auto* select = kit::Page("page_3_Select", R);
@@ -135,7 +138,7 @@ void BuildScene(Scene) {
 
   // --- victory and sounds ---
   auto* victory = kit::Page("GameVictory", R);
-  kit::Decor("Bg", victory->transform(), {0, 0}, {1000, 600}, {1, 0.95f, 0.7f, 1});
+  kit::Decor("Bg", victory->transform(), {0, 0}, {1000, 600}, {0.08f, 0.12f, 0.25f, 0.97f});
   kit::MeshLabel("Text", victory->transform(), {0, 100}, {800, 120}, "三种视力都打靶成功！");
   kit::MakeButton("InteractiveEndTryAgain", victory->transform(), {-200, -200}, {220, 100}, "再玩一次");
   kit::MakeButton("ReturnHomePage", victory->transform(), {200, -200}, {220, 100}, "返回");

@@ -39,6 +39,9 @@ using Bin = GarbageSortingMgr::TrashCanType;
 
 namespace {
 
+// Cards dark enough for the kit's light label text.
+constexpr Color kCard{0.08f, 0.12f, 0.25f, 0.96f};
+
 struct BinInfo {
   Bin type;
   const char* name;  // object stem
@@ -110,7 +113,7 @@ void BuildScene(Scene) {
 
   kit::CardPage("page_1_Interact", R,
                 "垃圾分类：点击一件垃圾，再点击它该去的垃圾桶。分对加10分，分错扣5分，一共12件。",
-                "page_1_InteractExit", {0, -150});
+                "page_1_InteractExit", {0, -150}, "继续", {900, 500}, kCard);
   Flash("OpeningTip", R, {0, 20}, {700, 70}, {0.08f, 0.12f, 0.25f, 0.95f}, "先点垃圾，再点垃圾桶", 3);
 
   auto* play = kit::Page("InteractivePage", R);
@@ -204,7 +207,7 @@ void BuildScene(Scene) {
   kit::CardPage("Taxonomy", R,
                 "分类标准：不可燃垃圾（玻璃、陶瓷），大型垃圾（家具、自行车），容器包装（塑料袋、泡沫盒），"
                 "罐类（易拉罐、罐头盒），塑料瓶（饮料瓶），可燃垃圾（纸、果皮）。",
-                "TaxonomyExit", {0, -170}, "知道了", {1300, 520});
+                "TaxonomyExit", {0, -170}, "知道了", {1300, 520}, kCard);
 
   auto* end = kit::Page("InteractiveEnd", R);
   kit::Decor("Bg", end->transform(), {0, 0}, {1000, 600}, {0.08f, 0.12f, 0.25f, 0.97f});

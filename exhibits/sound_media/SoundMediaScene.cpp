@@ -35,6 +35,9 @@ using Medium = PipeMusicMgr::MediumEnum;
 
 namespace {
 
+// Cards dark enough for the kit's light label text.
+constexpr Color kCard{0.08f, 0.12f, 0.25f, 0.96f};
+
 struct MediumInfo {
   Medium medium;
   const char* stem;  // toggle "<stem>Tog", done-marker "<stem>NoActivate"
@@ -81,7 +84,7 @@ void BuildScene(Scene) {
 
   kit::CardPage("page_1_Interact", R,
                 "声音的传播：声音要靠物质传播。选一种介质，按住录音键说一句话，看看声音穿过1000米要多久。",
-                "page_1_InteractExit", {0, -150});
+                "page_1_InteractExit", {0, -150}, "继续", {900, 500}, kCard);
 
   // --- the selection ---
   auto* select = kit::Page("page_2_Select", R);
