@@ -11,6 +11,8 @@
 #include "exhibits/eye_structure/EyeStructureExhibit.h"
 #include "exhibits/sound_media/SoundMediaExhibit.h"
 #include "exhibits/garbage_sorting/GarbageSortingExhibit.h"
+#include "exhibits/hydrogen_rocket/HydrogenRocketExhibit.h"
+#include "exhibits/rail_game/RailGame.h"
 #include "framework/boot/BootContent.h"
 #include "framework/flow/FlowContent.h"
 #include "framework/scenes/SceneSwitchingContent.h"
@@ -22,6 +24,9 @@
 #include "pages/sound_level/SoundLevelPage.h"
 #include "pages/wind_intensity/WindIntensityPage.h"
 #include "pages/flight/FlightPage.h"
+#include "pages/earth_interior/EarthInteriorPage.h"
+#include "pages/senses_brain/SensesBrainPage.h"
+#include "pages/robot_assembly/RobotAssemblyPage.h"
 #include "player/CheckScene.h"
 
 namespace museum {
@@ -50,6 +55,11 @@ void RegisterAllContent() {
   RegisterEyeStructureExhibit();
   RegisterSoundMediaExhibit();
   RegisterGarbageSortingExhibit();
+  RegisterEarthInteriorPage();
+  RegisterHydrogenRocketExhibit();
+  RegisterRailGame();
+  RegisterSensesBrainPage();
+  RegisterRobotAssemblyPage();
   RegisterPlayerCheckScene();
 }
 

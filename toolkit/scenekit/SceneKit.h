@@ -136,4 +136,10 @@ engine::BoxCollider* AddTrigger(GameObject* go, Vector3 size);
 // shape a screenshot draws; it collides with nothing).
 engine::MeshRenderer* AddBoxShape(GameObject* go, Vector3 size, Color c);
 
+// --- sprites ---
+
+// A sprite of `width` x `height` pixels whose texture is filled with `c`, so that swapping sprites shows
+// on a screenshot (Sprite::Make's blank stand-ins draw only the image's colour).
+std::shared_ptr<engine::Sprite> ColorSprite(const std::string& name, int width, int height, Color c);
+
 }  // namespace scenekit
