@@ -109,7 +109,7 @@ void BuildScene(Scene) {
   // --- the record page ---
   auto* record = kit::Page("page_3_Interaction", R);
   Transform* I = record->transform();
-  kit::Picture("Mediums_3", I, {-450, 60}, {500, 400}, {0.8f, 0.8f, 0.8f, 1});
+  kit::Picture("Mediums_3", I, {-450, 60}, {500, 400});
   kit::Label("NameOfTheMediumText", I, {-450, 300}, {500, 60}, "", 40);
   kit::Label("PropagationDistance", I, {-450, -190}, {500, 50}, "传播距离：1000米", 30);
   kit::Label("PropagationSpeed", I, {-450, -240}, {500, 50}, "", 30);
@@ -130,7 +130,7 @@ void BuildScene(Scene) {
   auto* result = kit::Page("page_4_Play", R);
   Transform* P = result->transform();
   kit::Decor("Bg", P, {0, 0}, {1500, 700}, {0.08f, 0.12f, 0.25f, 0.96f});
-  kit::Picture("Mediums_4", P, {-450, 20}, {420, 360}, {0.8f, 0.8f, 0.8f, 1});
+  kit::Picture("Mediums_4", P, {-450, 20}, {420, 360});
   kit::Label("MediumsName", P, {250, 220}, {700, 70}, "", 44);
   kit::Label("MediumsCon", P, {250, 40}, {700, 220}, "", 30);
   kit::Label("SpreadTheResults", P, {250, -130}, {700, 60}, "", 34);
@@ -153,8 +153,8 @@ void BuildScene(Scene) {
     d.resultCon = m.result;
     d.propagationTimeS = m.time;
     d.propagationTimeF = m.seconds;
-    d.MediumSprite_1 = Sprite::Make(std::string("medium_") + m.stem, 500, 400);
-    d.MediumSprite_2 = Sprite::Make(std::string("result_") + m.stem, 420, 360);
+    d.MediumSprite_1 = kit::ColorSprite(std::string("medium_") + m.stem, 500, 400, m.colour);
+    d.MediumSprite_2 = kit::ColorSprite(std::string("result_") + m.stem, 420, 360, m.colour);
     mgr->mediumDatas.push_back(d);
   }
 
