@@ -4,6 +4,7 @@
 #include <cmath>
 #include <ostream>
 
+#include "engine/audio/Microphone.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Graphic.h"
@@ -39,6 +40,8 @@ const std::vector<R::Command>& R::Commands() {
        &R::CmdPointer},
       {"key", "key down|up NAME", "a key by name (quote names with spaces: key down \"left alt\")", &R::CmdKey},
       {"tilt", "tilt X Y Z", "the device turned by these angles (degrees) from lying face up", &R::CmdTilt},
+      {"microphone", "microphone silence | tone HZ AMPLITUDE | wav FILE | none",
+       "what the device microphone hears (none: the device has no microphone)", &R::CmdMicrophone},
       {"focus", "focus on|off", "the host app gains or loses focus (the engine's application focus event)",
        &R::CmdFocus},
       {"pause", "pause on|off", "the host app goes to the background (on) or comes back (off)", &R::CmdPause},
@@ -252,6 +255,46 @@ R::Result R::CmdKey(const Args& a) {
   if (!hooks_.key(a[2], a[1] == "down", err)) return Fail("key: " + err);
   Frames(1);
   return Result::Ok;
+}
+
+R::Result R::CmdMicrophone(const Args& a) {
+  const char* usage = "usage: microphone silence | tone HZ AMPLITUDE | wav FILE | none";
+  if (a.size() < 2) return Fail(usage);
+  const std::string& kind = a[1];
+  if (kind == "none" && a.size() == 2) {
+    Microphone::SetDevices({});
+    return Result::Ok;
+  }
+  // Any input brings the device back after "none".
+  auto device = [] {
+    if (Microphone::devices().empty()) Microphone::SetDevices({"Built-in Microphone"});
+  };
+  if (kind == "silence" && a.size() == 2) {
+    device();
+    Microphone::SetInputSilence();
+    return Result::Ok;
+  }
+  if (kind == "tone" && a.size() == 4) {
+    std::string why;
+    auto hz = Number(a[0], "HZ", a[2], 1, 20000, false, why);
+    if (!hz) return Fail(why);
+    auto amp = Number(a[0], "AMPLITUDE", a[3], 0, 1, false, why);
+    if (!amp) return Fail(why);
+    device();
+    Microphone::SetInputTone(static_cast<float>(*hz), static_cast<float>(*amp));
+    return Result::Ok;
+  }
+  if (kind == "wav" && a.size() == 3) {
+    auto clip = AudioClip::LoadWav(a[2]);
+    if (!clip) return Fail("microphone: cannot read the WAV file '" + a[2] + "'");
+    MicrophoneInput in;
+    in.kind = MicrophoneInput::Kind::Wav;
+    in.wav = std::move(clip);
+    device();
+    Microphone::SetInput(std::move(in));
+    return Result::Ok;
+  }
+  return Fail(usage);
 }
 
 R::Result R::CmdTilt(const Args& a) {

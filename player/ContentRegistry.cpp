@@ -8,6 +8,9 @@
 #include "exhibits/windmill/WindmillExhibit.h"
 #include "exhibits/golden_section/GoldenSectionExhibit.h"
 #include "exhibits/deep_sea/DeepSeaExhibit.h"
+#include "exhibits/eye_structure/EyeStructureExhibit.h"
+#include "exhibits/sound_media/SoundMediaExhibit.h"
+#include "exhibits/garbage_sorting/GarbageSortingExhibit.h"
 #include "exhibits/hydrogen_rocket/HydrogenRocketExhibit.h"
 #include "exhibits/rail_game/RailGame.h"
 #include "exhibits/engine_quest/EngineQuestExhibit.h"
@@ -53,6 +56,9 @@ void RegisterAllContent() {
   RegisterGoldenSectionExhibit();
   RegisterMobiusStripExhibit();
   RegisterDeepSeaExhibit();
+  RegisterEyeStructureExhibit();
+  RegisterSoundMediaExhibit();
+  RegisterGarbageSortingExhibit();
   RegisterEarthInteriorPage();
   RegisterHydrogenRocketExhibit();
   RegisterRailGame();

@@ -124,6 +124,7 @@ class ScenarioRunner {
   Result CmdPinch(const Args& a);
   Result CmdKey(const Args& a);
   Result CmdTilt(const Args& a);
+  Result CmdMicrophone(const Args& a);
   Result CmdFocus(const Args& a);
   Result CmdPause(const Args& a);
   Result CmdExpectLog(const Args& a);

@@ -3,6 +3,7 @@
 #include <sstream>
 
 #include "engine/Engine.h"
+#include "engine/audio/Microphone.h"
 #include "engine/input/Input.h"
 #include "engine/tween/TransformTweens.h"
 #include "engine/tween/Tween.h"
@@ -358,6 +359,32 @@ TEST_F(PlayerScenario, SwipeMovesOneFingerAndTheMouseWithIt) {
   EXPECT_EQ(Input::touchCount(), 0);
   EXPECT_EQ(Run("swipe Nowhere 1 1\n"), 1);
   EXPECT_NE(out.str().find("no object at path 'Nowhere'"), std::string::npos) << out.str();
+}
+
+TEST_F(PlayerScenario, MicrophoneSetsWhatTheDeviceHears) {
+  EXPECT_EQ(Run("microphone tone 440 0.5\n"), 0) << out.str();
+  auto clip = Microphone::Start("", false, 1, 8000);
+  ASSERT_TRUE(clip);
+  player.StepSeconds(0.2f);
+  float peak = 0;
+  for (int i = 0; i < 800; ++i) peak = std::max(peak, std::fabs(clip->Sample(i, 0)));
+  EXPECT_NEAR(peak, 0.5f, 0.02f);
+  Microphone::End("");
+
+  EXPECT_EQ(Run("microphone none\n"), 0) << out.str();
+  EXPECT_TRUE(Microphone::devices().empty());
+  EXPECT_EQ(Run("microphone silence\n"), 0) << out.str();
+  EXPECT_EQ(Microphone::devices().size(), 1u) << "any input brings the device back";
+
+  for (const char* bad : {"microphone\n", "microphone tone 440\n", "microphone tone 440 2\n", "microphone loud\n"}) {
+    Clear();
+    EXPECT_EQ(Run(bad), 1) << bad;
+    EXPECT_TRUE(Has("microphone")) << out.str();
+  }
+  Clear();
+  EXPECT_EQ(Run("microphone wav /nonexistent/voice.wav\n"), 1);
+  EXPECT_TRUE(Has("cannot read the WAV file '/nonexistent/voice.wav'")) << out.str();
+  Microphone::SetInputSilence();
 }
 
 // A pinch is two fingers at once, each on its own path, both down for the whole gesture.
