@@ -20,6 +20,8 @@
 #include "pages/wind_intensity/WindIntensityPage.h"
 #include "pages/flight/FlightPage.h"
 #include "player/CheckScene.h"
+#include "lessons/reveal_match/RevealMatchLesson.h"
+#include "lessons/four_operations/FourOperationsLesson.h"
 
 namespace museum {
 
@@ -45,6 +47,8 @@ void RegisterAllContent() {
   RegisterMobiusStripExhibit();
   RegisterDeepSeaExhibit();
   RegisterPlayerCheckScene();
+  RegisterRevealMatchLesson();
+  RegisterFourOperationsLesson();
 }
 
 std::string FirstScene() { return "Boot"; }
