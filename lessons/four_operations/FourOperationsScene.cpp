@@ -5,7 +5,7 @@
 //   Model                        inactive until the intro closes: taizi (the stand), Block0..5
 //   Timelines/Add Sub Mul Div    the four authored animations (3 s, stopping at their end)
 //   Canvas
-//     opPad/Stage                the operation pad, drawn at 0.7 of its units: target (the zone), arrow,
+//     opPad/Stage                the operation pad, drawn at 0.6 of its units: target (the zone), arrow,
 //                                moveItem0 ("乘除"), moveItem1 ("加减"), moveItemPos0/1, opTip/tipText
 //     desPages/Des0..3           one description page per operation, with its exit button "Next"
 //     endPad                     close / retry
@@ -115,7 +115,7 @@ void BuildScene(Scene) {
   kit::MakeCamera("LessonCamera", {0, 0, -10});
 
   // --- the model ---
-  auto* model = kit::Node("Model", nullptr, {0, 2.6f, 0}, false);
+  auto* model = kit::Node("Model", nullptr, {0, 3.0f, 0}, false);
   auto* taizi = kit::Node("taizi", model->transform(), {0, -0.7f, 0});
   kit::AddBoxShape(taizi, {7.5f, 0.4f, 1.5f}, {0.55f, 0.4f, 0.28f, 1});
   std::vector<Transform*> blocks;
@@ -136,8 +136,8 @@ void BuildScene(Scene) {
   Transform* C = kit::MakeCanvas()->transform();
   auto* opPad = kit::Panel("opPad", C, false);
   // The operation pad's own units: its zone and arrow places are given in them.
-  auto* stage = kit::Rect("Stage", opPad->transform(), {0, -120}, {1400, 800});
-  stage->transform()->setLocalScale(Vector3(0.7f, 0.7f, 1));
+  auto* stage = kit::Rect("Stage", opPad->transform(), {0, -150}, {1400, 800});
+  stage->transform()->setLocalScale(Vector3(0.6f, 0.6f, 1));
   Transform* S = stage->transform();
   auto* zone = kit::DropZone("target", S, {0, 1}, {-238, 315}, {240, 170}, {1, 1, 1, 0.18f});
   kit::Label("Text", zone->transform(), {0, 0}, {240, 170}, "放这里", 30)->setColor({1, 1, 1, 0.6f});
@@ -145,10 +145,10 @@ void BuildScene(Scene) {
   auto* item0 = kit::DragItem("moveItem0", S, 0, {-330, -200}, {200, 200}, "乘除", zone, {0.3f, 0.55f, 0.9f, 1});
   auto* item1 = kit::DragItem("moveItem1", S, 1, {330, -200}, {200, 200}, "加减", zone, {0.9f, 0.45f, 0.3f, 1});
   for (MoveToRect* item : {item0, item1}) item->transform()->Find("Text")->gameObject()->GetComponent<Text>()->setFontSize(44);
-  auto* pos0 = kit::Rect("moveItemPos0", S, {-330, -20}, {10, 10});
-  auto* pos1 = kit::Rect("moveItemPos1", S, {330, -20}, {10, 10});
-  auto* opTip = kit::Decor("opTip", S, {330, -20}, {620, 100}, {0, 0, 0, 0.6f});
-  auto* tipText = kit::Label("tipText", opTip->transform(), {0, 0}, {600, 100}, "", 34);
+  auto* pos0 = kit::Rect("moveItemPos0", S, {-200, -10}, {10, 10});
+  auto* pos1 = kit::Rect("moveItemPos1", S, {200, -10}, {10, 10});
+  auto* opTip = kit::Decor("opTip", S, {330, -20}, {820, 130}, {0, 0, 0, 0.6f});
+  auto* tipText = kit::Label("tipText", opTip->transform(), {0, 0}, {800, 130}, "", 44);
 
   auto* pages = kit::Panel("desPages", C);
   std::vector<Handle<GameObject>> desPages;
