@@ -22,6 +22,7 @@
 #include "player/CheckScene.h"
 #include "lessons/reveal_match/RevealMatchLesson.h"
 #include "lessons/four_operations/FourOperationsLesson.h"
+#include "lessons/train/TrainLesson.h"
 
 namespace museum {
 
@@ -49,6 +50,7 @@ void RegisterAllContent() {
   RegisterPlayerCheckScene();
   RegisterRevealMatchLesson();
   RegisterFourOperationsLesson();
+  RegisterTrainLesson();
 }
 
 std::string FirstScene() { return "Boot"; }
