@@ -200,6 +200,10 @@ void Logic_AR_25::ShowStep3() {
   SetOn(model, true);
   SetOn(step3hotspot, true);
   if (ObjectMarkerUISync* ui = modelUI.get()) {
+    // Without its marker the handle turns nothing: the lesson goes on, the step's hint stays.
+    if (!ui->marker())
+      Debug::LogWarning("Logic_AR_25: no train marker in the registry (group " + std::to_string(ui->group) +
+                        ", index " + std::to_string(ui->index) + "); the train cannot be turned");
     ui->interactable = true;
     // The first turn hides the hint.
     ui->onRotate.AddListener(this, [this](Quaternion) { SetOn(step3hotspot, false); });

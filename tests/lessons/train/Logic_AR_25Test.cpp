@@ -15,6 +15,7 @@
 #include "lessons/train/Logic_AR_25.h"
 #include "lessons/train/TrainLesson.h"
 #include "tests/Scratch.h"
+#include "toolkit/markers/ObjectMarker.h"
 
 using namespace engine;
 
@@ -224,6 +225,22 @@ TEST_F(TrainLessonTest, DepartureLoopsAtFourTimesRealTimeAndItsClockWrapsAtTenSe
   EXPECT_FALSE(On(lesson->step4));
   EXPECT_TRUE(On(lesson->gameEnd));
   EXPECT_EQ(titles, (std::vector<bool>{true, false}));
+}
+
+TEST_F(TrainLessonTest, TrainWithoutItsMarkerIsALoggedNoOpAndTheLessonGoesOn) {
+  IntoStep2();
+  for (int i = 0; i < train_lesson::kSpots; ++i) Read(i);
+  Frame(2);  // the handle binds the train's marker
+  ASSERT_NE(lesson->modelUI->marker(), nullptr);
+  GameObject* mark = lesson->modelUI->marker()->gameObject();
+  GameObject::DestroyImmediate(mark);
+  const std::size_t from = Debug::Entries().size();
+  lesson->step2FiguePress->onLongPress.Invoke();
+  EXPECT_NE(Debug::FindFrom(from, "no train marker in the registry", LogLevel::Warning), Debug::npos);
+  Frame(2);
+  lesson->step3Next->Press();
+  EXPECT_TRUE(On(lesson->step4));
+  EXPECT_TRUE(On(lesson->step4Paizi));
 }
 
 }  // namespace
