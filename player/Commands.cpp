@@ -33,6 +33,8 @@ const std::vector<R::Command>& R::Commands() {
        &R::CmdDrag},
       {"swipe", "swipe PATH DX DY [SECONDS]", "the same with one finger on the touch screen (touch rotators read it)",
        &R::CmdSwipe},
+      {"pinch", "pinch X0 Y0 X1 Y1 DX0 DY0 DX1 DY1 [SECONDS]",
+       "two fingers down at X0 Y0 and X1 Y1, each moved by its own DX DY, lifted (default 0.5 s)", &R::CmdPinch},
       {"pointer", "pointer down|move|up X Y", "raw pointer input at a screen point (pixels from the bottom left)",
        &R::CmdPointer},
       {"key", "key down|up NAME", "a key by name (quote names with spaces: key down \"left alt\")", &R::CmdKey},
@@ -211,6 +213,34 @@ R::Result R::CmdPointer(const Args& a) {
   if (a[1] == "down") hooks_.pointerDown(p);
   else if (a[1] == "up") hooks_.pointerUp(p);
   else hooks_.pointerMove(p);
+  Frames(1);
+  return Result::Ok;
+}
+
+R::Result R::CmdPinch(const Args& a) {
+  if (a.size() < 9 || a.size() > 10) return Fail("usage: pinch X0 Y0 X1 Y1 DX0 DY0 DX1 DY1 [SECONDS]");
+  static const char* names[] = {"X0", "Y0", "X1", "Y1", "DX0", "DY0", "DX1", "DY1"};
+  std::string why;
+  float v[8];
+  for (int i = 0; i < 8; ++i) {
+    auto n = Number(a[0], names[i], a[1 + i], -kMaxPixels, kMaxPixels, false, why);
+    if (!n) return Fail(why);
+    v[i] = static_cast<float>(*n);
+  }
+  auto secs = a.size() == 10 ? Number(a[0], "SECONDS", a[9], 0, kMaxSeconds, false, why) : std::optional<double>(0.5);
+  if (!secs) return Fail(why);
+  if (!hooks_.fingerDown || !hooks_.fingerMove || !hooks_.fingerUp) return Fail("pinch: not available yet");
+  const Vector2 start[2] = {{v[0], v[1]}, {v[2], v[3]}};
+  const Vector2 by[2] = {{v[4], v[5]}, {v[6], v[7]}};
+  const long steps = std::max(2L, static_cast<long>(std::ceil(*secs / dt_)));
+  for (int f = 0; f < 2; ++f) hooks_.fingerDown(f, start[f]);
+  Frames(1);
+  for (long i = 1; i <= steps; ++i) {
+    const float t = static_cast<float>(i) / static_cast<float>(steps);
+    for (int f = 0; f < 2; ++f) hooks_.fingerMove(f, start[f] + by[f] * t);
+    Frames(1);
+  }
+  for (int f = 0; f < 2; ++f) hooks_.fingerUp(f);
   Frames(1);
   return Result::Ok;
 }

@@ -8,6 +8,8 @@
 #include "exhibits/windmill/WindmillExhibit.h"
 #include "exhibits/golden_section/GoldenSectionExhibit.h"
 #include "exhibits/deep_sea/DeepSeaExhibit.h"
+#include "exhibits/hydrogen_rocket/HydrogenRocketExhibit.h"
+#include "exhibits/rail_game/RailGame.h"
 #include "framework/boot/BootContent.h"
 #include "framework/flow/FlowContent.h"
 #include "framework/scenes/SceneSwitchingContent.h"
@@ -19,6 +21,7 @@
 #include "pages/sound_level/SoundLevelPage.h"
 #include "pages/wind_intensity/WindIntensityPage.h"
 #include "pages/flight/FlightPage.h"
+#include "pages/earth_interior/EarthInteriorPage.h"
 #include "player/CheckScene.h"
 #include "lessons/reveal_match/RevealMatchLesson.h"
 #include "lessons/four_operations/FourOperationsLesson.h"
@@ -47,6 +50,9 @@ void RegisterAllContent() {
   RegisterGoldenSectionExhibit();
   RegisterMobiusStripExhibit();
   RegisterDeepSeaExhibit();
+  RegisterEarthInteriorPage();
+  RegisterHydrogenRocketExhibit();
+  RegisterRailGame();
   RegisterPlayerCheckScene();
   RegisterRevealMatchLesson();
   RegisterFourOperationsLesson();

@@ -360,4 +360,27 @@ TEST_F(PlayerScenario, SwipeMovesOneFingerAndTheMouseWithIt) {
   EXPECT_NE(out.str().find("no object at path 'Nowhere'"), std::string::npos) << out.str();
 }
 
+// A pinch is two fingers at once, each on its own path, both down for the whole gesture.
+struct PinchWatch : Behaviour {
+  int bothMoved = 0;
+  Vector2 last[2];
+  void Update() override {
+    if (Input::touchCount() != 2) return;
+    for (int i = 0; i < 2; ++i) last[i] = Input::GetTouch(i).position;
+    if (Input::GetTouch(0).phase == TouchPhase::Moved && Input::GetTouch(1).phase == TouchPhase::Moved) ++bothMoved;
+  }
+};
+
+TEST_F(PlayerScenario, PinchMovesTwoFingersApartAndLiftsThem) {
+  hooks = museum::MakeHooks();
+  auto* watch = GameObject::Create("Watch")->AddComponent<PinchWatch>();
+  ASSERT_EQ(Run("pinch 800 500 1100 500 -200 0 200 10 0.25\nframes 2\n"), 0) << out.str();
+  EXPECT_GE(watch->bothMoved, 10);
+  EXPECT_EQ(watch->last[0], Vector2(600, 500));
+  EXPECT_EQ(watch->last[1], Vector2(1300, 510));
+  EXPECT_EQ(Input::touchCount(), 0);
+  EXPECT_EQ(Run("pinch 1 2 3\n"), 1);
+  EXPECT_NE(out.str().find("usage: pinch"), std::string::npos) << out.str();
+}
+
 }  // namespace

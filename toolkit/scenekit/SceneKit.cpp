@@ -124,7 +124,8 @@ Kem::Game_End* EndPanel(Transform* canvas, const std::string& text, AudioPlayer*
                         Color buttonColor) {
   auto* backdrop = Backdrop("GameEnd", canvas, kClear);
   auto* card = Picture("Card", backdrop->transform(), {0, 0}, {900, 560}, {1, 1, 1, 0.95f});
-  Label("Text", card->transform(), {0, 120}, {800, 160}, text, 44);
+  // Dark ink: the card is nearly white.
+  Label("Text", card->transform(), {0, 120}, {800, 160}, text, 44)->setColor({0.15f, 0.15f, 0.15f, 1});
   auto* home = MakeButton("BackMainPage", card->transform(), {-200, -160}, {300, 100}, "返回首页", buttonColor);
   auto* again = MakeButton("Again", card->transform(), {200, -160}, {300, 100}, "再玩一次", buttonColor);
   auto* end = backdrop->gameObject()->AddComponent<Kem::Game_End>();
