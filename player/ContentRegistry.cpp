@@ -32,6 +32,9 @@
 #include "player/CheckScene.h"
 #include "lessons/insects/InsectLesson.h"
 #include "lessons/hearing_game/HearingGame.h"
+#include "lessons/reveal_match/RevealMatchLesson.h"
+#include "lessons/four_operations/FourOperationsLesson.h"
+#include "lessons/train/TrainLesson.h"
 
 namespace museum {
 
@@ -69,6 +72,9 @@ void RegisterAllContent() {
   RegisterPlayerCheckScene();
   RegisterInsectLesson();
   RegisterHearingGame();
+  RegisterRevealMatchLesson();
+  RegisterFourOperationsLesson();
+  RegisterTrainLesson();
 }
 
 std::string FirstScene() { return "Boot"; }
