@@ -69,12 +69,12 @@ void RegisterAllContent() {
   RegisterRobotAssemblyPage();
   RegisterEngineQuestExhibit();
   RegisterSkiTrainingExhibit();
-  RegisterPlayerCheckScene();
   RegisterInsectLesson();
   RegisterHearingGame();
   RegisterRevealMatchLesson();
   RegisterFourOperationsLesson();
   RegisterTrainLesson();
+  RegisterPlayerCheckScene();
 }
 
 std::string FirstScene() { return "Boot"; }
