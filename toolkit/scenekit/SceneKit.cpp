@@ -201,6 +201,8 @@ std::shared_ptr<Sprite> ColorSprite(const std::string& name, int width, int heig
   s->texture = std::move(tex);
   s->rect = engine::Rect{0, 0, float(width), float(height)};
   return s;
+}
+
 int NamedLayer(const std::string& name) {
   if (int layer = LayerMask::NameToLayer(name); layer >= 0) return layer;
   for (int layer = 8; layer < 32; ++layer)
