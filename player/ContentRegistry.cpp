@@ -20,6 +20,7 @@
 #include "pages/wind_intensity/WindIntensityPage.h"
 #include "pages/flight/FlightPage.h"
 #include "player/CheckScene.h"
+#include "lessons/dna/DnaLesson.h"
 
 namespace museum {
 
@@ -44,6 +45,7 @@ void RegisterAllContent() {
   RegisterGoldenSectionExhibit();
   RegisterMobiusStripExhibit();
   RegisterDeepSeaExhibit();
+  RegisterDnaLesson();
   RegisterPlayerCheckScene();
 }
 
