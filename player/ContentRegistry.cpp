@@ -21,6 +21,7 @@
 #include "pages/flight/FlightPage.h"
 #include "player/CheckScene.h"
 #include "lessons/dna/DnaLesson.h"
+#include "lessons/assemble_spin/AssembleSpinLesson.h"
 
 namespace museum {
 
@@ -46,6 +47,7 @@ void RegisterAllContent() {
   RegisterMobiusStripExhibit();
   RegisterDeepSeaExhibit();
   RegisterDnaLesson();
+  RegisterAssembleSpinLesson();
   RegisterPlayerCheckScene();
 }
 
