@@ -22,6 +22,7 @@
 #include "player/CheckScene.h"
 #include "lessons/dna/DnaLesson.h"
 #include "lessons/assemble_spin/AssembleSpinLesson.h"
+#include "exhibits/space_station/SpaceStationExhibit.h"
 
 namespace museum {
 
@@ -48,6 +49,7 @@ void RegisterAllContent() {
   RegisterDeepSeaExhibit();
   RegisterDnaLesson();
   RegisterAssembleSpinLesson();
+  RegisterSpaceStationExhibit();
   RegisterPlayerCheckScene();
 }
 
