@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "Scratch.h"
 #include "engine/Engine.h"
 #include "engine/ui/UI.h"
 #include "exhibits/space_station/SpaceStationExhibit.h"
@@ -17,6 +18,7 @@ namespace {
 class SpaceStationTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    Application::s.persistentDataPath = data.path().string();
     Application::s.streamingAssetsPath = MUSEUM_BUILD_CONTENT;
     Application::s.developmentBuild = true;
     SimpleAudioMgr::Instance();
@@ -52,6 +54,7 @@ class SpaceStationTest : public ::testing::Test {
     Frame();
   }
 
+  testing_scratch::ScratchDir data{"space-station"};
   TiangongSpaceStationMgr* mgr = nullptr;
   TianGongHaoMgr* craft = nullptr;
   Player player;

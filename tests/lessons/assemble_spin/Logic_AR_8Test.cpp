@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "Scratch.h"
 #include "engine/Engine.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/input/Screen.h"
@@ -25,6 +26,7 @@ namespace {
 class AssembleSpinTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    Application::s.persistentDataPath = data.path().string();
     Application::s.streamingAssetsPath = MUSEUM_BUILD_CONTENT;
     Application::s.developmentBuild = true;
     Signals::Get<TitlePadSignal>().AddListener(SignalKey{this, "title"}, [this](bool b) { titles.push_back(b); });
@@ -54,6 +56,7 @@ class AssembleSpinTest : public ::testing::Test {
   }
   GameObject* Marker(int index) { return ObjectMarker::GetMark(assemble_spin::kMarkerGroup, index)->gameObject(); }
 
+  testing_scratch::ScratchDir data{"assemble-spin"};
   std::vector<bool> titles;
   Logic_AR_8* lesson = nullptr;
   Player player;
