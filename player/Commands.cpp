@@ -4,6 +4,7 @@
 #include <cmath>
 #include <ostream>
 
+#include "engine/audio/Microphone.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Graphic.h"
@@ -33,10 +34,14 @@ const std::vector<R::Command>& R::Commands() {
        &R::CmdDrag},
       {"swipe", "swipe PATH DX DY [SECONDS]", "the same with one finger on the touch screen (touch rotators read it)",
        &R::CmdSwipe},
+      {"pinch", "pinch X0 Y0 X1 Y1 DX0 DY0 DX1 DY1 [SECONDS]",
+       "two fingers down at X0 Y0 and X1 Y1, each moved by its own DX DY, lifted (default 0.5 s)", &R::CmdPinch},
       {"pointer", "pointer down|move|up X Y", "raw pointer input at a screen point (pixels from the bottom left)",
        &R::CmdPointer},
       {"key", "key down|up NAME", "a key by name (quote names with spaces: key down \"left alt\")", &R::CmdKey},
       {"tilt", "tilt X Y Z", "the device turned by these angles (degrees) from lying face up", &R::CmdTilt},
+      {"microphone", "microphone silence | tone HZ AMPLITUDE | wav FILE | none",
+       "what the device microphone hears (none: the device has no microphone)", &R::CmdMicrophone},
       {"focus", "focus on|off", "the host app gains or loses focus (the engine's application focus event)",
        &R::CmdFocus},
       {"pause", "pause on|off", "the host app goes to the background (on) or comes back (off)", &R::CmdPause},
@@ -215,6 +220,34 @@ R::Result R::CmdPointer(const Args& a) {
   return Result::Ok;
 }
 
+R::Result R::CmdPinch(const Args& a) {
+  if (a.size() < 9 || a.size() > 10) return Fail("usage: pinch X0 Y0 X1 Y1 DX0 DY0 DX1 DY1 [SECONDS]");
+  static const char* names[] = {"X0", "Y0", "X1", "Y1", "DX0", "DY0", "DX1", "DY1"};
+  std::string why;
+  float v[8];
+  for (int i = 0; i < 8; ++i) {
+    auto n = Number(a[0], names[i], a[1 + i], -kMaxPixels, kMaxPixels, false, why);
+    if (!n) return Fail(why);
+    v[i] = static_cast<float>(*n);
+  }
+  auto secs = a.size() == 10 ? Number(a[0], "SECONDS", a[9], 0, kMaxSeconds, false, why) : std::optional<double>(0.5);
+  if (!secs) return Fail(why);
+  if (!hooks_.fingerDown || !hooks_.fingerMove || !hooks_.fingerUp) return Fail("pinch: not available yet");
+  const Vector2 start[2] = {{v[0], v[1]}, {v[2], v[3]}};
+  const Vector2 by[2] = {{v[4], v[5]}, {v[6], v[7]}};
+  const long steps = std::max(2L, static_cast<long>(std::ceil(*secs / dt_)));
+  for (int f = 0; f < 2; ++f) hooks_.fingerDown(f, start[f]);
+  Frames(1);
+  for (long i = 1; i <= steps; ++i) {
+    const float t = static_cast<float>(i) / static_cast<float>(steps);
+    for (int f = 0; f < 2; ++f) hooks_.fingerMove(f, start[f] + by[f] * t);
+    Frames(1);
+  }
+  for (int f = 0; f < 2; ++f) hooks_.fingerUp(f);
+  Frames(1);
+  return Result::Ok;
+}
+
 R::Result R::CmdKey(const Args& a) {
   if (a.size() != 3 || (a[1] != "down" && a[1] != "up")) return Fail("usage: key down|up NAME");
   if (!hooks_.key) return Fail("key: not available yet");
@@ -222,6 +255,46 @@ R::Result R::CmdKey(const Args& a) {
   if (!hooks_.key(a[2], a[1] == "down", err)) return Fail("key: " + err);
   Frames(1);
   return Result::Ok;
+}
+
+R::Result R::CmdMicrophone(const Args& a) {
+  const char* usage = "usage: microphone silence | tone HZ AMPLITUDE | wav FILE | none";
+  if (a.size() < 2) return Fail(usage);
+  const std::string& kind = a[1];
+  if (kind == "none" && a.size() == 2) {
+    Microphone::SetDevices({});
+    return Result::Ok;
+  }
+  // Any input brings the device back after "none".
+  auto device = [] {
+    if (Microphone::devices().empty()) Microphone::SetDevices({"Built-in Microphone"});
+  };
+  if (kind == "silence" && a.size() == 2) {
+    device();
+    Microphone::SetInputSilence();
+    return Result::Ok;
+  }
+  if (kind == "tone" && a.size() == 4) {
+    std::string why;
+    auto hz = Number(a[0], "HZ", a[2], 1, 20000, false, why);
+    if (!hz) return Fail(why);
+    auto amp = Number(a[0], "AMPLITUDE", a[3], 0, 1, false, why);
+    if (!amp) return Fail(why);
+    device();
+    Microphone::SetInputTone(static_cast<float>(*hz), static_cast<float>(*amp));
+    return Result::Ok;
+  }
+  if (kind == "wav" && a.size() == 3) {
+    auto clip = AudioClip::LoadWav(a[2]);
+    if (!clip) return Fail("microphone: cannot read the WAV file '" + a[2] + "'");
+    MicrophoneInput in;
+    in.kind = MicrophoneInput::Kind::Wav;
+    in.wav = std::move(clip);
+    device();
+    Microphone::SetInput(std::move(in));
+    return Result::Ok;
+  }
+  return Fail(usage);
 }
 
 R::Result R::CmdTilt(const Args& a) {

@@ -8,6 +8,13 @@
 #include "exhibits/windmill/WindmillExhibit.h"
 #include "exhibits/golden_section/GoldenSectionExhibit.h"
 #include "exhibits/deep_sea/DeepSeaExhibit.h"
+#include "exhibits/eye_structure/EyeStructureExhibit.h"
+#include "exhibits/sound_media/SoundMediaExhibit.h"
+#include "exhibits/garbage_sorting/GarbageSortingExhibit.h"
+#include "exhibits/hydrogen_rocket/HydrogenRocketExhibit.h"
+#include "exhibits/rail_game/RailGame.h"
+#include "exhibits/engine_quest/EngineQuestExhibit.h"
+#include "exhibits/ski_training/SkiTrainingExhibit.h"
 #include "framework/boot/BootContent.h"
 #include "framework/flow/FlowContent.h"
 #include "framework/scenes/SceneSwitchingContent.h"
@@ -19,7 +26,15 @@
 #include "pages/sound_level/SoundLevelPage.h"
 #include "pages/wind_intensity/WindIntensityPage.h"
 #include "pages/flight/FlightPage.h"
+#include "pages/earth_interior/EarthInteriorPage.h"
+#include "pages/senses_brain/SensesBrainPage.h"
+#include "pages/robot_assembly/RobotAssemblyPage.h"
 #include "player/CheckScene.h"
+#include "lessons/insects/InsectLesson.h"
+#include "lessons/hearing_game/HearingGame.h"
+#include "lessons/reveal_match/RevealMatchLesson.h"
+#include "lessons/four_operations/FourOperationsLesson.h"
+#include "lessons/train/TrainLesson.h"
 #include "lessons/dna/DnaLesson.h"
 #include "lessons/assemble_spin/AssembleSpinLesson.h"
 #include "exhibits/space_station/SpaceStationExhibit.h"
@@ -47,10 +62,25 @@ void RegisterAllContent() {
   RegisterGoldenSectionExhibit();
   RegisterMobiusStripExhibit();
   RegisterDeepSeaExhibit();
+  RegisterEyeStructureExhibit();
+  RegisterSoundMediaExhibit();
+  RegisterGarbageSortingExhibit();
+  RegisterEarthInteriorPage();
+  RegisterHydrogenRocketExhibit();
+  RegisterRailGame();
+  RegisterSensesBrainPage();
+  RegisterRobotAssemblyPage();
+  RegisterEngineQuestExhibit();
+  RegisterSkiTrainingExhibit();
   RegisterDnaLesson();
   RegisterAssembleSpinLesson();
   RegisterSpaceStationExhibit();
   RegisterPlayerCheckScene();
+  RegisterInsectLesson();
+  RegisterHearingGame();
+  RegisterRevealMatchLesson();
+  RegisterFourOperationsLesson();
+  RegisterTrainLesson();
 }
 
 std::string FirstScene() { return "Boot"; }

@@ -36,6 +36,10 @@ struct Hooks {
   std::function<void(engine::Vector2 pos)> touchDown;
   std::function<void(engine::Vector2 pos)> touchMove;
   std::function<void()> touchUp;
+  // Any finger by id, for gestures of more than one finger.
+  std::function<void(int finger, engine::Vector2 pos)> fingerDown;
+  std::function<void(int finger, engine::Vector2 pos)> fingerMove;
+  std::function<void(int finger)> fingerUp;
   // A key by name; false with the reason for a key the input layer does not know.
   std::function<bool(const std::string& name, bool down, std::string& error)> key;
   std::function<void(engine::Vector3 euler)> tilt;
@@ -117,8 +121,10 @@ class ScenarioRunner {
   Result CmdDrag(const Args& a);
   Result CmdSwipe(const Args& a);
   Result CmdPointer(const Args& a);
+  Result CmdPinch(const Args& a);
   Result CmdKey(const Args& a);
   Result CmdTilt(const Args& a);
+  Result CmdMicrophone(const Args& a);
   Result CmdFocus(const Args& a);
   Result CmdPause(const Args& a);
   Result CmdExpectLog(const Args& a);

@@ -51,6 +51,9 @@ Hooks MakeHooks() {
   h.touchDown = [](engine::Vector2 p) { InputInjector::TouchBegin(0, p.x, p.y); };
   h.touchMove = [](engine::Vector2 p) { InputInjector::TouchMove(0, p.x, p.y); };
   h.touchUp = [] { InputInjector::TouchEnd(0); };
+  h.fingerDown = [](int id, engine::Vector2 p) { InputInjector::TouchBegin(id, p.x, p.y); };
+  h.fingerMove = [](int id, engine::Vector2 p) { InputInjector::TouchMove(id, p.x, p.y); };
+  h.fingerUp = [](int id) { InputInjector::TouchEnd(id); };
   h.key = [](const std::string& name, bool down, std::string& error) {
     if (!engine::Input::IsKnownKey(name)) {
       error = "no key named '" + name + "'; the keys are:";

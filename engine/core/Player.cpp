@@ -235,14 +235,10 @@ void Player::RefreshActive(GameObject* go) {
   if (now == go->activeInHierarchy_) return;
   go->activeInHierarchy_ = now;
   if (now) {
-    for (std::size_t i = 0; i < go->components_.size() && go->activeInHierarchy_; ++i) {
-      auto keep = go->components_[i];
-      ActivateComponent(keep.get());
-    }
-    for (std::size_t i = 0; i < go->children_.size() && go->activeInHierarchy_; ++i) {
-      auto keep = go->children_[i];
-      RefreshActive(keep.get());
-    }
+    // The whole subtree is marked active before any Awake/OnEnable runs, so a parent waking up finds its
+    // active children already active; the components then wake in hierarchy order.
+    MarkSubtreeActive(go);
+    WakeSubtree(go);
   } else {
     for (std::size_t i = 0; i < go->components_.size() && !go->activeInHierarchy_; ++i) {
       auto keep = go->components_[i];
@@ -252,6 +248,27 @@ void Player::RefreshActive(GameObject* go) {
       auto keep = go->children_[i];
       RefreshActive(keep.get());
     }
+  }
+}
+
+void Player::MarkSubtreeActive(GameObject* go) {
+  for (auto& child : go->children_)
+    if (!child->activeInHierarchy_ && child->activeSelf_ && !child->staged_ && !child->dying_ &&
+        !child->destroyed_) {
+      child->activeInHierarchy_ = true;
+      MarkSubtreeActive(child.get());
+    }
+}
+
+// A callback may deactivate, destroy or add objects on the way: each step re-reads the live state.
+void Player::WakeSubtree(GameObject* go) {
+  for (std::size_t i = 0; i < go->components_.size() && go->activeInHierarchy_; ++i) {
+    auto keep = go->components_[i];
+    ActivateComponent(keep.get());
+  }
+  for (std::size_t i = 0; i < go->children_.size() && go->activeInHierarchy_; ++i) {
+    auto keep = go->children_[i];
+    if (keep->activeInHierarchy_ && !keep->destroyed_) WakeSubtree(keep.get());
   }
 }
 

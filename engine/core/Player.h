@@ -130,6 +130,8 @@ class Player {
   void SetActiveSceneHandle(int handle);
 
   void RefreshActive(GameObject* go);
+  void MarkSubtreeActive(GameObject* go);
+  void WakeSubtree(GameObject* go);
   void ActivateComponent(Component* c);
   void DeactivateComponent(Component* c);
   void EnableBehaviour(Behaviour* b);

@@ -62,6 +62,35 @@ std::vector<TextCharacterInfo> Layout(const std::string& text, float fs, TextAnc
     }
   auto width = [&](std::size_t i) { return (tag[i] || cps[i] == U'\n') ? 0.0f : fs * Advance(cps[i]); };
 
+  // Characters inside a fully transparent colour span ("<color=#RRGGBB00>" ... "</color>", the usual
+  // invisible indent) keep their room and their quads, in a colour of alpha 0. Spans nest; a closing tag
+  // ends the innermost one.
+  std::vector<bool> clear(n, false);
+  if (rich) {
+    auto tagText = [&](std::size_t from, std::size_t to) {
+      std::string t;
+      for (std::size_t k = from; k < to; ++k) t += cps[k] < 0x80 ? static_cast<char>(cps[k]) : '?';
+      return t;
+    };
+    std::vector<bool> spans;
+    for (std::size_t i = 0; i < n; ++i) {
+      if (!tag[i] || cps[i] != U'<') {
+        clear[i] = !spans.empty() && spans.back();
+        continue;
+      }
+      std::size_t j = i;
+      while (cps[j] != U'>') ++j;
+      const std::string t = tagText(i + 1, j);
+      if (t.rfind("color=", 0) == 0) {
+        const std::string v = t.substr(6);
+        spans.push_back(v.size() == 9 && v[0] == '#' && v.substr(7) == "00");
+      } else if (t == "/color" && !spans.empty()) {
+        spans.pop_back();
+      }
+      i = j;
+    }
+  }
+
   // Lines: [begin, end) ranges of code points with their widths; a '\n' ends its line.
   struct Line {
     std::size_t begin, end;
@@ -119,6 +148,7 @@ std::vector<TextCharacterInfo> Layout(const std::string& text, float fs, TextAnc
       ci.bottomRight = {pen + a, ci.descender, 0};
       const bool outside = lineOutside || (clips && (pen >= r.x + r.width || pen + a <= r.x));
       ci.isVisible = a > 0 && !IsSpace(cps[i]) && !outside;
+      ci.isClear = clear[i];
       pen += a;
       ci.xAdvance = pen;
     }
@@ -147,10 +177,11 @@ void Text::OnPopulateMesh(std::vector<UIVertex>& out) const {
   Color c = color();
   for (auto& ch : characters()) {
     if (!ch.isVisible) continue;
-    out.push_back({ch.topLeft, c, {0, 1}});
-    out.push_back({ch.topRight, c, {1, 1}});
-    out.push_back({ch.bottomRight, c, {1, 0}});
-    out.push_back({ch.bottomLeft, c, {0, 0}});
+    const Color k = ch.isClear ? c.withAlpha(0) : c;
+    out.push_back({ch.topLeft, k, {0, 1}});
+    out.push_back({ch.topRight, k, {1, 1}});
+    out.push_back({ch.bottomRight, k, {1, 0}});
+    out.push_back({ch.bottomLeft, k, {0, 0}});
   }
 }
 
@@ -178,7 +209,7 @@ void TextMeshLabel::Build(bool clearChanged) {
     if (!ch.isVisible) continue;
     for (const Vector3& v : {ch.bottomLeft, ch.topLeft, ch.topRight, ch.bottomRight}) {
       mesh.vertices.push_back(v);
-      mesh.colors32.push_back(c);
+      mesh.colors32.push_back(ch.isClear ? c.withAlpha(0) : c);
     }
     mesh.uvs0.insert(mesh.uvs0.end(), {{0, 0}, {0, 1}, {1, 1}, {1, 0}});
   }
@@ -242,10 +273,11 @@ void TextMeshLabel::OnPopulateMesh(std::vector<UIVertex>& out) const {
   Color c = color();
   for (auto& ch : textlayout::Layout(text_, fontSize_, alignment_, richText_, rt->rect(), wrap_)) {
     if (!ch.isVisible) continue;
-    out.push_back({ch.bottomLeft, c, {0, 0}});
-    out.push_back({ch.topLeft, c, {0, 1}});
-    out.push_back({ch.topRight, c, {1, 1}});
-    out.push_back({ch.bottomRight, c, {1, 0}});
+    const Color k = ch.isClear ? c.withAlpha(0) : c;
+    out.push_back({ch.bottomLeft, k, {0, 0}});
+    out.push_back({ch.topLeft, k, {0, 1}});
+    out.push_back({ch.topRight, k, {1, 1}});
+    out.push_back({ch.bottomRight, k, {1, 0}});
   }
 }
 

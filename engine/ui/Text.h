@@ -21,6 +21,7 @@ struct TextCharacterInfo {
   int index = 0;        // code-point index in the text
   bool isVisible = false;
   bool isTag = false;   // part of a rich-text tag
+  bool isClear = false; // inside a fully transparent colour span: its quad has alpha 0
   int lineNumber = 0;
   int vertexIndex = 0;  // first of its four vertices in the mesh (visible characters)
   int materialReferenceIndex = 0;

@@ -3,6 +3,7 @@
 #include <sstream>
 
 #include "engine/Engine.h"
+#include "engine/audio/Microphone.h"
 #include "engine/input/Input.h"
 #include "engine/tween/TransformTweens.h"
 #include "engine/tween/Tween.h"
@@ -358,6 +359,55 @@ TEST_F(PlayerScenario, SwipeMovesOneFingerAndTheMouseWithIt) {
   EXPECT_EQ(Input::touchCount(), 0);
   EXPECT_EQ(Run("swipe Nowhere 1 1\n"), 1);
   EXPECT_NE(out.str().find("no object at path 'Nowhere'"), std::string::npos) << out.str();
+}
+
+TEST_F(PlayerScenario, MicrophoneSetsWhatTheDeviceHears) {
+  EXPECT_EQ(Run("microphone tone 440 0.5\n"), 0) << out.str();
+  auto clip = Microphone::Start("", false, 1, 8000);
+  ASSERT_TRUE(clip);
+  player.StepSeconds(0.2f);
+  float peak = 0;
+  for (int i = 0; i < 800; ++i) peak = std::max(peak, std::fabs(clip->Sample(i, 0)));
+  EXPECT_NEAR(peak, 0.5f, 0.02f);
+  Microphone::End("");
+
+  EXPECT_EQ(Run("microphone none\n"), 0) << out.str();
+  EXPECT_TRUE(Microphone::devices().empty());
+  EXPECT_EQ(Run("microphone silence\n"), 0) << out.str();
+  EXPECT_EQ(Microphone::devices().size(), 1u) << "any input brings the device back";
+
+  for (const char* bad : {"microphone\n", "microphone tone 440\n", "microphone tone 440 2\n", "microphone loud\n"}) {
+    Clear();
+    EXPECT_EQ(Run(bad), 1) << bad;
+    EXPECT_TRUE(Has("microphone")) << out.str();
+  }
+  Clear();
+  EXPECT_EQ(Run("microphone wav /nonexistent/voice.wav\n"), 1);
+  EXPECT_TRUE(Has("cannot read the WAV file '/nonexistent/voice.wav'")) << out.str();
+  Microphone::SetInputSilence();
+}
+
+// A pinch is two fingers at once, each on its own path, both down for the whole gesture.
+struct PinchWatch : Behaviour {
+  int bothMoved = 0;
+  Vector2 last[2];
+  void Update() override {
+    if (Input::touchCount() != 2) return;
+    for (int i = 0; i < 2; ++i) last[i] = Input::GetTouch(i).position;
+    if (Input::GetTouch(0).phase == TouchPhase::Moved && Input::GetTouch(1).phase == TouchPhase::Moved) ++bothMoved;
+  }
+};
+
+TEST_F(PlayerScenario, PinchMovesTwoFingersApartAndLiftsThem) {
+  hooks = museum::MakeHooks();
+  auto* watch = GameObject::Create("Watch")->AddComponent<PinchWatch>();
+  ASSERT_EQ(Run("pinch 800 500 1100 500 -200 0 200 10 0.25\nframes 2\n"), 0) << out.str();
+  EXPECT_GE(watch->bothMoved, 10);
+  EXPECT_EQ(watch->last[0], Vector2(600, 500));
+  EXPECT_EQ(watch->last[1], Vector2(1300, 510));
+  EXPECT_EQ(Input::touchCount(), 0);
+  EXPECT_EQ(Run("pinch 1 2 3\n"), 1);
+  EXPECT_NE(out.str().find("usage: pinch"), std::string::npos) << out.str();
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "toolkit/lesson/LessonKit.h"
 
+#include <algorithm>
+
 #include "engine/core/Log.h"
 #include "engine/core/Signals.h"
 #include "engine/tween/TransformTweens.h"
@@ -92,6 +94,19 @@ engine::tw::Tweener ShrinkAway(engine::Transform* item, std::function<void()> th
   auto t = engine::tw::DOScale(item, 0.0f, seconds);
   if (then) t.OnComplete(std::move(then));
   return t;
+}
+
+void SetTwoBarTimer(engine::RectTransform* bar1, engine::RectTransform* bar2, engine::Text* label, float fraction,
+                    float secondsLeft) {
+  // A run that ends a little past zero shows empty bars and "0 : 0", never negative widths.
+  const int a = std::max(0, static_cast<int>(fraction * 20));
+  constexpr float kSegment = 43;
+  if (bar1) bar1->setSizeDelta({static_cast<float>(a / 2 + a % 2) * kSegment, bar1->sizeDelta().y});
+  if (bar2) bar2->setSizeDelta({static_cast<float>(a / 2) * kSegment, bar2->sizeDelta().y});
+  if (label) {
+    const int whole = std::max(0, static_cast<int>(secondsLeft));
+    label->setText(std::to_string(whole / 60) + " : " + std::to_string(whole % 60));
+  }
 }
 
 }  // namespace LessonKit

@@ -14,6 +14,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"
 #include "engine/tween/Tween.h"
+#include "engine/ui/Text.h"
 
 namespace LessonKit {
 
@@ -44,5 +45,11 @@ void ShowTitlePad(bool show);
 
 // The accepted-drop shrink: the item's scale to 0 in `seconds` (default ease); `then` runs when it ends.
 engine::tw::Tweener ShrinkAway(engine::Transform* item, std::function<void()> then = {}, float seconds = 0.3f);
+
+// The two-bar timer of the timed lesson games: `fraction` (time left over the game's time, above 1 after
+// bonuses) as twenty 43-unit segments split over two bars, the first taking the odd one; `label` shows the
+// whole minutes and seconds of `secondsLeft` as "m : s". Bars and label may be missing.
+void SetTwoBarTimer(engine::RectTransform* bar1, engine::RectTransform* bar2, engine::Text* label, float fraction,
+                    float secondsLeft);
 
 }  // namespace LessonKit

@@ -2,9 +2,12 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/fx/ParticleSystem.h"
+#include "engine/core/Log.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/LayerMask.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Mesh.h"
+#include "engine/render/Textures.h"
 #include "engine/ui/CanvasGroup.h"
 #include "toolkit/drag/MoveToRect.h"
 #include "toolkit/markers/ObjectMarker.h"
@@ -124,7 +127,8 @@ Kem::Game_End* EndPanel(Transform* canvas, const std::string& text, AudioPlayer*
                         Color buttonColor) {
   auto* backdrop = Backdrop("GameEnd", canvas, kClear);
   auto* card = Picture("Card", backdrop->transform(), {0, 0}, {900, 560}, {1, 1, 1, 0.95f});
-  Label("Text", card->transform(), {0, 120}, {800, 160}, text, 44);
+  // Dark ink: the card is nearly white.
+  Label("Text", card->transform(), {0, 120}, {800, 160}, text, 44)->setColor({0.15f, 0.15f, 0.15f, 1});
   auto* home = MakeButton("BackMainPage", card->transform(), {-200, -160}, {300, 100}, "返回首页", buttonColor);
   auto* again = MakeButton("Again", card->transform(), {200, -160}, {300, 100}, "再玩一次", buttonColor);
   auto* end = backdrop->gameObject()->AddComponent<Kem::Game_End>();
@@ -185,6 +189,29 @@ MeshRenderer* AddBoxShape(GameObject* go, Vector3 size, Color c) {
   go->GetComponent<MeshFilter>()->setSharedMesh(std::move(mesh));
   r->sharedMaterial()->setColor(c);
   return r;
+}
+
+std::shared_ptr<Sprite> ColorSprite(const std::string& name, int width, int height, Color c) {
+  auto tex = std::make_shared<Texture2D>(width, height, TextureFormat::RGBA32, false);
+  tex->name = name;
+  tex->SetPixels(std::vector<Color>(static_cast<std::size_t>(tex->width) * tex->height, c));
+  tex->Apply(false);
+  auto s = std::make_shared<Sprite>();
+  s->name = name;
+  s->texture = std::move(tex);
+  s->rect = engine::Rect{0, 0, float(width), float(height)};
+  return s;
+}
+
+int NamedLayer(const std::string& name) {
+  if (int layer = LayerMask::NameToLayer(name); layer >= 0) return layer;
+  for (int layer = 8; layer < 32; ++layer)
+    if (LayerMask::LayerToName(layer).empty()) {
+      LayerMask::SetLayerName(layer, name);
+      return layer;
+    }
+  Debug::LogError("Scene kit: no free layer for \"" + name + "\"");
+  return -1;
 }
 
 }  // namespace scenekit

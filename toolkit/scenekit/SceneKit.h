@@ -136,6 +136,17 @@ engine::BoxCollider* AddTrigger(GameObject* go, Vector3 size);
 // shape a screenshot draws; it collides with nothing).
 engine::MeshRenderer* AddBoxShape(GameObject* go, Vector3 size, Color c);
 
+// --- sprites ---
+
+// A sprite of `width` x `height` pixels whose texture is filled with `c`, so that swapping sprites shows
+// on a screenshot (Sprite::Make's blank stand-ins draw only the image's colour).
+std::shared_ptr<engine::Sprite> ColorSprite(const std::string& name, int width, int height, Color c);
+// --- layers ---
+
+// The layer named `name` (what a ray cast's layer mask names); when no layer has that name yet, the first
+// unnamed content layer (8 and up) takes it. -1, logged, when all are taken.
+int NamedLayer(const std::string& name);
+
 }  // namespace scenekit
 
 namespace scenekit {

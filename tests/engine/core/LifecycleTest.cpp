@@ -174,4 +174,39 @@ TEST_F(LifecycleTest, ApplicationEventsReachEveryEnabledBehaviourAndContainError
   EXPECT_TRUE(Debug::Contains("focus handler failed"));
 }
 
+// A parent waking up finds its active children already active (their components not yet awake), and a child
+// its waking parent turns off is never woken.
+class CountsActiveChildren : public Behaviour {
+ public:
+  bool hideFirst = false;
+  void Awake() override {
+    if (hideFirst) transform()->GetChild(0)->gameObject()->SetActive(false);
+    Journal().push_back("parent.Awake sees " + std::to_string(GetComponentsInChildren<Probe>().size()));
+  }
+};
+
+TEST_F(LifecycleTest, ActivationMarksTheSubtreeActiveBeforeAnyComponentWakes) {
+  for (bool hideFirst : {false, true}) {
+    Journal().clear();
+    auto* parent = GameObject::Create("parent");
+    parent->SetActive(false);
+    auto* a = GameObject::Create("a", parent->transform());
+    a->AddComponent<Probe>("a");
+    auto* b = GameObject::Create("b", parent->transform());
+    b->AddComponent<Probe>("b");
+    auto* off = GameObject::Create("off", b->transform());
+    off->SetActive(false);
+    off->AddComponent<Probe>("off");
+    parent->AddComponent<CountsActiveChildren>()->hideFirst = hideFirst;
+    Journal().clear();
+    parent->SetActive(true);
+    if (hideFirst)
+      EXPECT_EQ(Journal(), (std::vector<std::string>{"parent.Awake sees 1", "b.Awake", "b.OnEnable"}));
+    else
+      EXPECT_EQ(Journal(), (std::vector<std::string>{"parent.Awake sees 2", "a.Awake", "a.OnEnable", "b.Awake",
+                                                     "b.OnEnable"}));
+    EXPECT_FALSE(off->activeInHierarchy());
+  }
+}
+
 }  // namespace

@@ -156,6 +156,40 @@ TEST_F(UiGraphicsTest, TextMeshLabelLaysOutVisibleCharactersLeftToRight) {
   EXPECT_EQ(label->textInfo().meshInfo[0].vertices.size(), 40u);  // tags are ordinary characters now
 }
 
+TEST_F(UiGraphicsTest, TextInATransparentColourSpanKeepsItsRoomInAColourOfAlphaZero) {
+  // The usual invisible indent: two characters in a colour with alpha 00, then the visible text.
+  auto* go = GameObject::CreateUI("Label", MakeCanvas()->transform());
+  go->rectTransform()->setSizeDelta({100, 20});
+  auto* label = go->AddComponent<TextMeshLabel>();
+  label->setFontSize(10);
+  struct Case {
+    std::string text;
+    std::string visible;
+  };
+  const Case cases[] = {
+      {"<color=#00000000>ab</color>cd", "cd"},
+      {"<color=#FF0000FF>ab</color>cd", "abcd"},
+      {"<color=#FF0000>ab</color>cd", "abcd"},  // no alpha: opaque
+      {"<color=#00000000>a<color=#FFFFFFFF>b</color>c</color>d", "bd"},
+      {"</color>ab", "ab"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    label->setText(c.text);
+    label->ForceMeshUpdate();
+    // What a painter shows: the quads whose colour is not fully transparent.
+    const auto& info = label->textInfo();
+    std::string shown;
+    float dx = 0;
+    for (auto& ch : info.characterInfo) {
+      if (ch.isVisible && info.meshInfo[0].colors32[ch.vertexIndex].a > 0) shown += static_cast<char>(ch.character);
+      if (ch.character == U'd') dx = ch.bottomLeft.x;
+    }
+    EXPECT_EQ(shown, c.visible);
+    if (c.text.find('d') != std::string::npos) EXPECT_FLOAT_EQ(dx, -35);  // the hidden ones kept their room
+  }
+}
+
 TEST_F(UiGraphicsTest, TextDecodesUtf8AndCentresLines) {
   auto* go = GameObject::CreateUI("Label", MakeCanvas()->transform());
   go->rectTransform()->setSizeDelta({200, 100});

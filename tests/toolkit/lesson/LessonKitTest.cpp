@@ -162,4 +162,38 @@ TEST_F(LessonKitTest, TitlePadSignalCarriesTheFlag) {
   EXPECT_EQ(got, (std::vector<bool>{true, false}));
 }
 
+
+// The two-bar timer: twenty 43-unit segments of the fraction left, the first bar taking the odd one, and the
+// seconds left as "m : s".
+TEST(LessonKitTimer, SplitsSegmentsOverTwoBarsAndShowsMinutesAndSeconds) {
+  Player player;
+  auto* canvas = GameObject::CreateUI("Canvas");
+  auto* bar1 = GameObject::CreateUI("Bar1", canvas->transform())->rectTransform();
+  auto* bar2 = GameObject::CreateUI("Bar2", canvas->transform())->rectTransform();
+  bar1->setSizeDelta({430, 36});
+  bar2->setSizeDelta({430, 36});
+  auto* label = GameObject::CreateUI("Time", canvas->transform())->AddComponent<Text>();
+  struct Case {
+    float fraction, seconds;
+    float width1, width2;
+    const char* text;
+  };
+  const Case cases[] = {
+      {1.0f, 60.0f, 430, 430, "1 : 0"},
+      {0.55f, 33.0f, 6 * 43, 5 * 43, "0 : 33"},
+      {0.02f, 1.2f, 0, 0, "0 : 1"},            // below one segment
+      {70.0f / 60.0f, 70.0f, 12 * 43, 11 * 43, "1 : 10"},  // bonus seconds: past ten segments each
+      {-0.001f, -0.06f, 0, 0, "0 : 0"},         // a clock that ran a frame past zero
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    LessonKit::SetTwoBarTimer(bar1, bar2, label, c.fraction, c.seconds);
+    EXPECT_FLOAT_EQ(bar1->sizeDelta().x, c.width1);
+    EXPECT_FLOAT_EQ(bar2->sizeDelta().x, c.width2);
+    EXPECT_FLOAT_EQ(bar1->sizeDelta().y, 36);
+    EXPECT_EQ(label->text(), c.text);
+  }
+  LessonKit::SetTwoBarTimer(nullptr, nullptr, nullptr, 0.5f, 30);  // missing parts: nothing to set
+}
+
 }  // namespace
