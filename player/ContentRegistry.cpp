@@ -75,12 +75,12 @@ void RegisterAllContent() {
   RegisterDnaLesson();
   RegisterAssembleSpinLesson();
   RegisterSpaceStationExhibit();
-  RegisterPlayerCheckScene();
   RegisterInsectLesson();
   RegisterHearingGame();
   RegisterRevealMatchLesson();
   RegisterFourOperationsLesson();
   RegisterTrainLesson();
+  RegisterPlayerCheckScene();
 }
 
 std::string FirstScene() { return "Boot"; }

@@ -141,6 +141,7 @@ engine::MeshRenderer* AddBoxShape(GameObject* go, Vector3 size, Color c);
 // A sprite of `width` x `height` pixels whose texture is filled with `c`, so that swapping sprites shows
 // on a screenshot (Sprite::Make's blank stand-ins draw only the image's colour).
 std::shared_ptr<engine::Sprite> ColorSprite(const std::string& name, int width, int height, Color c);
+
 // --- layers ---
 
 // The layer named `name` (what a ray cast's layer mask names); when no layer has that name yet, the first
