@@ -35,6 +35,9 @@
 #include "lessons/reveal_match/RevealMatchLesson.h"
 #include "lessons/four_operations/FourOperationsLesson.h"
 #include "lessons/train/TrainLesson.h"
+#include "lessons/dna/DnaLesson.h"
+#include "lessons/assemble_spin/AssembleSpinLesson.h"
+#include "exhibits/space_station/SpaceStationExhibit.h"
 
 namespace museum {
 
@@ -69,6 +72,9 @@ void RegisterAllContent() {
   RegisterRobotAssemblyPage();
   RegisterEngineQuestExhibit();
   RegisterSkiTrainingExhibit();
+  RegisterDnaLesson();
+  RegisterAssembleSpinLesson();
+  RegisterSpaceStationExhibit();
   RegisterInsectLesson();
   RegisterHearingGame();
   RegisterRevealMatchLesson();

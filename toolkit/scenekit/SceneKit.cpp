@@ -215,3 +215,20 @@ int NamedLayer(const std::string& name) {
 }
 
 }  // namespace scenekit
+
+namespace scenekit {
+
+LessonEndPad LessonEnd(const std::string& name, Transform* parent, const std::string& text, const std::string& closeName,
+                       const std::string& retryName, Color backdrop, Color buttonColor, Color card) {
+  LessonEndPad p;
+  auto* bg = Backdrop(name, parent, backdrop);
+  p.pad = bg->gameObject();
+  auto* cardImage = Picture("Card", bg->transform(), {0, 0}, {900, 560}, card);
+  Label("Text", cardImage->transform(), {0, 120}, {800, 160}, text, 44);
+  p.close = MakeButton(closeName, cardImage->transform(), {-200, -160}, {300, 100}, "返回", buttonColor);
+  p.retry = MakeButton(retryName, cardImage->transform(), {200, -160}, {300, 100}, "再玩一次", buttonColor);
+  p.pad->SetActive(false);
+  return p;
+}
+
+}  // namespace scenekit

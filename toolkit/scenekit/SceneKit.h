@@ -149,3 +149,21 @@ std::shared_ptr<engine::Sprite> ColorSprite(const std::string& name, int width, 
 int NamedLayer(const std::string& name);
 
 }  // namespace scenekit
+
+namespace scenekit {
+
+// --- lesson pads ---
+
+// A lesson's end pad `name`, inactive: a full-size backdrop of colour `backdrop` with "Card" (dark, so the
+// kit's light text reads on it) holding "Text" (`text`) and two buttons, `closeName` (captioned "返回") and
+// `retryName` ("再玩一次").
+struct LessonEndPad {
+  GameObject* pad = nullptr;
+  engine::Button* close = nullptr;
+  engine::Button* retry = nullptr;
+};
+LessonEndPad LessonEnd(const std::string& name, Transform* parent, const std::string& text, const std::string& closeName,
+                       const std::string& retryName, Color backdrop = {0, 0, 0, 0.6f},
+                       Color buttonColor = kButtonColor, Color card = {0.1f, 0.12f, 0.18f, 0.96f});
+
+}  // namespace scenekit
