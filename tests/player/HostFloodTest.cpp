@@ -109,7 +109,9 @@ TEST_F(HostFlood, ABurstWhileScanningShowsEveryGuideScreenInLinearWork) {
   int screens = 0;
   for (auto& child : pad->children()) screens += child->name() == "StartScreen-3(Clone)" && !child->pendingDestroy();
   EXPECT_EQ(screens, 1);
-  if (!SanitizedBuild()) EXPECT_LT(seconds, 1.0);
+  if (!SanitizedBuild()) {
+    EXPECT_LT(seconds, 1.0);
+  }
 }
 
 TEST_F(HostFlood, ABurstInsideAPageEndsInOneEmptyAfterAHandfulOfLoads) {

@@ -31,14 +31,18 @@ TEST(RailLevels, EveryRowNamesWhatItsLevelHas) {
         EXPECT_FALSE(Has(def->activeAtStart, r.to)) << "a spare takes over, it does not start";
         handedTo.insert(r.to);
       }
-      if (r.act == rail::Do::WaitAtSignal) EXPECT_EQ(r.train, def->releaseTrain);
+      if (r.act == rail::Do::WaitAtSignal) {
+        EXPECT_EQ(r.train, def->releaseTrain);
+      }
       won = won || r.act == (n < 5 ? rail::Do::LevelWon : rail::Do::GameWon);
     }
     EXPECT_TRUE(won);
     for (const std::string& t : def->trains)
       EXPECT_TRUE(Has(def->activeAtStart, t) || handedTo.count(t)) << t << " never runs";
     for (const std::string& t : def->movingAtStart) EXPECT_TRUE(Has(def->activeAtStart, t)) << t;
-    if (def->hasSignal) EXPECT_LE(def->guardSwitch, def->switches);
+    if (def->hasSignal) {
+      EXPECT_LE(def->guardSwitch, def->switches);
+    }
   }
   EXPECT_EQ(rail::Level(0), nullptr);
   EXPECT_EQ(rail::Level(6), nullptr);

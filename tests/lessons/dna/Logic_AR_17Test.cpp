@@ -130,7 +130,9 @@ TEST_F(DnaLessonTest, TheKnowledgePadOpensOnceTheSpinPassesTwoTurnsAndOnlyOnce) 
     spin->OnDrag(e);
     ++steps;
     Frame();
-    if (!On(lesson->knowledgePad)) EXPECT_LE(spin->GetSumRotate().y, 720) << steps;
+    if (!On(lesson->knowledgePad)) {
+      EXPECT_LE(spin->GetSumRotate().y, 720) << steps;
+    }
   }
   ASSERT_TRUE(On(lesson->knowledgePad));
   EXPECT_EQ(spin->GetSumRotate().y, 0);  // the reset clears the sum

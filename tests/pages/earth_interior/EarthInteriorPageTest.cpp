@@ -305,7 +305,9 @@ TEST_F(EarthInteriorPage, EachLayerTurnsTheViewShowsItsLabelAndSheetAndTheFourth
     EXPECT_LT(glm::distance(label->position(), LayerButton(i)->transform()->position()), 20.0f);
     EXPECT_EQ(label->GetChild(1)->GetComponent<Image>()->fillAmount(), 1);
     for (int j = 0; j < 4; ++j)
-      if (j != i) EXPECT_FALSE(points->Labels()->GetChild(j)->gameObject()->activeSelf());
+      if (j != i) {
+        EXPECT_FALSE(points->Labels()->GetChild(j)->gameObject()->activeSelf());
+      }
     EXPECT_TRUE(SheetShows(i + 2));
   }
   EXPECT_EQ(points->count, (std::vector<int>{2, 0, 1}));

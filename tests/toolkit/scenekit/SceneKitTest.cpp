@@ -85,7 +85,9 @@ TEST(SceneKit, PagesStartHiddenAndShowAndHideByTheirKind) {
     page->Show();
     player.StepSeconds(0.4f);
     EXPECT_TRUE(page->gameObject()->activeSelf());
-    if (auto* group = page->GetComponent<CanvasGroup>()) EXPECT_FLOAT_EQ(group->alpha(), 1);
+    if (auto* group = page->GetComponent<CanvasGroup>()) {
+      EXPECT_FLOAT_EQ(group->alpha(), 1);
+    }
     page->Hide();
     player.StepSeconds(0.4f);
     EXPECT_FALSE(page->gameObject()->activeSelf());
