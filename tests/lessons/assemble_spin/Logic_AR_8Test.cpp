@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "Scratch.h"
 #include "engine/Engine.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/input/Screen.h"
@@ -15,6 +14,7 @@
 #include "framework/core/AppSignals.h"
 #include "lessons/assemble_spin/AssembleSpinLesson.h"
 #include "lessons/assemble_spin/Logic_AR_8.h"
+#include "tests/lessons/LessonSceneTest.h"
 #include "toolkit/markers/ObjectMarker.h"
 #include "toolkit/markers/ObjectMarkerUISync.h"
 #include "toolkit/scenekit/SceneKit.h"
@@ -23,43 +23,23 @@ using namespace engine;
 
 namespace {
 
-class AssembleSpinTest : public ::testing::Test {
+class AssembleSpinTest : public lesson_test::LessonSceneTest<Logic_AR_8> {
  protected:
-  void SetUp() override {
-    Application::s.persistentDataPath = data.path().string();
-    Application::s.streamingAssetsPath = MUSEUM_BUILD_CONTENT;
-    Application::s.developmentBuild = true;
-    Signals::Get<TitlePadSignal>().AddListener(SignalKey{this, "title"}, [this](bool b) { titles.push_back(b); });
-    SimpleAudioMgr::Instance();
-    ASSERT_TRUE(player.StepUntil([] { return SimpleAudioMgr::_resLoaded; }, 5));
-  }
+  // Each test sets the screen or the markers up first.
   void Load() {
-    RegisterAssembleSpinLesson();
-    auto op = SceneManager::LoadSceneAsync(assemble_spin::kSceneName);
-    ASSERT_TRUE(player.StepUntil([&] { return op->isDone(); }, 5));
+    ASSERT_NO_FATAL_FAILURE(
+        LoadLesson(RegisterAssembleSpinLesson, assemble_spin::kSceneName, lesson_test::Audio::First));
     Frame(2);
-    lesson = FindObjectOfType<Logic_AR_8>();
-    ASSERT_NE(lesson, nullptr);
   }
-  void Frame(int n = 1) { player.StepFrames(n, 1.0f / 60.0f); }
   void Seconds(float s) { Frame(static_cast<int>(s * 60 + 0.5f)); }
   static bool On(const Handle<GameObject>& g) { return g && g->activeSelf(); }
   template <class T>
   static bool On(const Handle<T>& c) {
     return c && c->gameObject()->activeSelf();
   }
-  bool SoundPlaying(const std::string& clip) {
-    AudioTrack* t = SimpleAudioMgr::Instance()->GetTrack(TrackType::Sound);
-    for (int i = 0; i < t->channelNum; ++i)
-      if (AudioSource* s = t->GetTrack(i); s && s->isPlaying() && s->clip() && s->clip()->name == clip) return true;
-    return false;
-  }
+  bool SoundPlaying(const std::string& clip) { return Playing(TrackType::Sound, clip) > 0; }
   GameObject* Marker(int index) { return ObjectMarker::GetMark(assemble_spin::kMarkerGroup, index)->gameObject(); }
 
-  testing_scratch::ScratchDir data{"assemble-spin"};
-  std::vector<bool> titles;
-  Logic_AR_8* lesson = nullptr;
-  Player player;
 };
 
 TEST_F(AssembleSpinTest, TheFirstFrameHidesEveryPartAndTiesEachItemToItsPlacesRenderers) {

@@ -7,8 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "Scratch.h"
-
 #include "engine/Engine.h"
 #include "engine/device/CameraFeed.h"
 #include "engine/ui/UI.h"
@@ -16,6 +14,7 @@
 #include "framework/core/AppSignals.h"
 #include "lessons/dna/DnaLesson.h"
 #include "lessons/dna/Logic_AR_17.h"
+#include "tests/lessons/LessonSceneTest.h"
 
 using namespace engine;
 
@@ -27,29 +26,21 @@ const fs::path kBuiltImages =
     fs::path(MUSEUM_BUILD_CONTENT) / "../content-work/recognition/RecognitionImage/17-GeneticSculpture";
 const std::string kPictures = std::string(MUSEUM_BUILD_CONTENT) + "/pictures/";
 
-class DnaLessonTest : public ::testing::Test {
+class DnaLessonTest : public lesson_test::LessonSceneTest<Logic_AR_17> {
  protected:
   void SetUp() override {
-    // A data folder of the test's own, holding the installed fragment images.
-    const fs::path folder = data.path() / "RecognitionImage/17-GeneticSculpture";
+    // The data folder holds the installed fragment images.
+    kImages = (scratch / "data").string();
+    const fs::path folder = fs::path(kImages) / "RecognitionImage/17-GeneticSculpture";
     fs::create_directories(folder);
     fs::copy(kBuiltImages, folder, fs::copy_options::recursive);
-    kImages = data.path().string();
-    Application::s.persistentDataPath = kImages;
-    Application::s.streamingAssetsPath = MUSEUM_BUILD_CONTENT;
-    Application::s.developmentBuild = true;
-    Signals::Get<TitlePadSignal>().AddListener(SignalKey{this, "title"}, [this](bool b) { titles.push_back(b); });
-    RegisterDnaLesson();
-    auto op = SceneManager::LoadSceneAsync(dna::kSceneName);
-    ASSERT_TRUE(player.StepUntil([&] { return op->isDone(); }, 5));
-    lesson = FindObjectOfType<Logic_AR_17>();
-    ASSERT_NE(lesson, nullptr);
-    SimpleAudioMgr::Instance();
-    ASSERT_TRUE(player.StepUntil([] { return SimpleAudioMgr::_resLoaded; }, 5));
+    ASSERT_NO_FATAL_FAILURE(LoadLesson(RegisterDnaLesson, dna::kSceneName));
   }
-  void TearDown() override { device::CameraFeed::Clear(); }
+  void TearDown() override {
+    device::CameraFeed::Clear();
+    LessonSceneTest::TearDown();
+  }
 
-  void Frame(int n = 1) { player.StepFrames(n, 1.0f / 60.0f); }
   void Seconds(float s) { Frame(static_cast<int>(s * 60 + 0.5f)); }
   bool On(const Handle<GameObject>& g) { return g && g->activeInHierarchy(); }
   int TipShown() {
@@ -76,12 +67,7 @@ class DnaLessonTest : public ::testing::Test {
     lesson->CombineDna();
   }
 
-  testing_scratch::ScratchDir data{"dna-lesson"};
   std::string kImages;
-  std::vector<bool> titles;
-  Logic_AR_17* lesson = nullptr;
-  // Last: destroyed first, while the fixture's folder and lists are still there.
-  Player player;
 };
 
 TEST_F(DnaLessonTest, OpensOnItsIntroWithTheModelHiddenAndTheTargetsReadingTheRecognitionImages) {

@@ -12,31 +12,18 @@
 #include "framework/core/AppSignals.h"
 #include "lessons/four_operations/FourOperationsLesson.h"
 #include "lessons/four_operations/Logic_AR_13.h"
-#include "tests/Scratch.h"
+#include "tests/lessons/LessonSceneTest.h"
 
 using namespace engine;
 
 namespace {
 
-class FourOperationsTest : public ::testing::Test {
+class FourOperationsTest : public lesson_test::LessonSceneTest<Logic_AR_13> {
  protected:
   void SetUp() override {
-    testing_scratch::UseBuiltContent(scratch);
-    Application::s.developmentBuild = true;
-    Signals::Get<TitlePadSignal>().AddListener(SignalKey{this, "title"}, [this](bool b) { titles.push_back(b); });
-    RegisterFourOperationsLesson();
-    auto op = SceneManager::LoadSceneAsync(four_operations::kSceneName);
-    ASSERT_TRUE(player.StepUntil([&] { return op->isDone(); }, 5));
-    lesson = FindObjectOfType<Logic_AR_13>();
-    ASSERT_NE(lesson, nullptr);
-    SimpleAudioMgr::Instance();
-    ASSERT_TRUE(player.StepUntil([] { return SimpleAudioMgr::_resLoaded; }, 5));
+    ASSERT_NO_FATAL_FAILURE(LoadLesson(RegisterFourOperationsLesson, four_operations::kSceneName));
     Frame();  // the controller wires itself on its first frame
   }
-  void TearDown() override { Signals::Get<TitlePadSignal>().RemoveListener(SignalKey{this, "title"}); }
-
-  void Frame(int n = 1) { player.StepFrames(n, 1.0f / 60.0f); }
-  void Wait(float seconds) { Frame(static_cast<int>(seconds * 60.0f + 0.5f)); }
   static bool On(GameObject* g) { return g && g->activeInHierarchy(); }
   MoveToRect* Item(int i) { return i == 0 ? lesson->moveItem0.get() : lesson->moveItem1.get(); }
   // An accepted drop, as the widget reports it.
@@ -45,11 +32,6 @@ class FourOperationsTest : public ::testing::Test {
     item->isComplete = true;
   }
   Vector3 BlockAt(int b) { return SceneManager::GetActiveScene().FindPath("Model/Block" + std::to_string(b))->transform()->localPosition(); }
-
-  testing_scratch::ScratchDir scratch{"four-operations"};
-  Logic_AR_13* lesson = nullptr;
-  std::vector<bool> titles;
-  Player player;
 };
 
 TEST_F(FourOperationsTest, EachOperationArmsItsItemZoneArrowAndHintThenTheEndPadOpens) {

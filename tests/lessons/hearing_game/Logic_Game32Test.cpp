@@ -12,32 +12,19 @@
 #include "framework/core/AppSignals.h"
 #include "lessons/hearing_game/HearingGame.h"
 #include "lessons/hearing_game/Logic_Game32.h"
+#include "tests/lessons/LessonSceneTest.h"
 
 using namespace engine;
 namespace fs = std::filesystem;
 
 namespace {
 
-class HearingGameTest : public ::testing::Test {
+class HearingGameTest : public lesson_test::LessonSceneTest<Logic_Game32> {
  protected:
   void SetUp() override {
-    data = fs::temp_directory_path() / ("hearing-game-" + std::to_string(::getpid()));
-    fs::create_directories(data);
-    Application::s.persistentDataPath = data.string();
-    Application::s.streamingAssetsPath = MUSEUM_BUILD_CONTENT;
-    Application::s.developmentBuild = true;
-    Signals::Get<TitlePadSignal>().AddListener(SignalKey{this, "title"}, [this](bool b) { titles.push_back(b); });
-    SimpleAudioMgr::Instance();
-    ASSERT_TRUE(player.StepUntil([] { return SimpleAudioMgr::_resLoaded; }, 5));
-    RegisterHearingGame();
-    auto op = SceneManager::LoadSceneAsync(hearing_game::kSceneName);
-    ASSERT_TRUE(player.StepUntil([&] { return op->isDone(); }, 5));
-    game = FindObjectOfType<Logic_Game32>();
-    ASSERT_NE(game, nullptr);
+    ASSERT_NO_FATAL_FAILURE(LoadLesson(RegisterHearingGame, hearing_game::kSceneName, lesson_test::Audio::First));
+    game = lesson;
   }
-  void TearDown() override { fs::remove_all(data); }
-
-  void Frame(int n = 1) { player.StepFrames(n, 1.0f / 60.0f); }
   bool On(const Handle<GameObject>& g) { return g && g->activeInHierarchy(); }
   bool Locked(int i) { return game->_chooseLocks[i]->activeSelf(); }
   std::string Text(const Handle<engine::Text>& t) { return t->text(); }
@@ -75,10 +62,7 @@ class HearingGameTest : public ::testing::Test {
     return n;
   }
 
-  fs::path data;
-  std::vector<bool> titles;
   Logic_Game32* game = nullptr;
-  Player player;
 };
 
 TEST_F(HearingGameTest, StageLocksOpenOneAfterAnotherAndALockedStageOnlyClicks) {

@@ -16,6 +16,7 @@
 #include "framework/core/AppSignals.h"
 #include "lessons/insects/InsectLesson.h"
 #include "lessons/insects/Logic_AR_4.h"
+#include "tests/lessons/LessonSceneTest.h"
 #include "toolkit/lesson/LessonKit.h"
 
 using namespace engine;
@@ -23,29 +24,14 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class InsectLessonTest : public ::testing::Test {
+class InsectLessonTest : public lesson_test::LessonSceneTest<Logic_AR_4> {
  protected:
+  // The audio database first, so that the loops the lesson starts when enabled find their clips.
   void SetUp() override {
-    data = fs::temp_directory_path() / ("insect-lesson-" + std::to_string(::getpid()));
-    fs::create_directories(data);
-    Application::s.persistentDataPath = data.string();
-    Application::s.streamingAssetsPath = MUSEUM_BUILD_CONTENT;
-    Application::s.developmentBuild = true;
-    Signals::Get<TitlePadSignal>().AddListener(SignalKey{this, "title"}, [this](bool b) { titles.push_back(b); });
-    // The audio database first, so that the loops the lesson starts when enabled find their clips.
-    SimpleAudioMgr::Instance();
-    ASSERT_TRUE(player.StepUntil([] { return SimpleAudioMgr::_resLoaded; }, 5));
-    RegisterInsectLesson();
-    auto op = SceneManager::LoadSceneAsync(insects::kSceneName);
-    ASSERT_TRUE(player.StepUntil([&] { return op->isDone(); }, 5));
-    lesson = FindObjectOfType<Logic_AR_4>();
-    ASSERT_NE(lesson, nullptr);
+    ASSERT_NO_FATAL_FAILURE(LoadLesson(RegisterInsectLesson, insects::kSceneName, lesson_test::Audio::First));
   }
-  void TearDown() override { fs::remove_all(data); }
 
-  void Frame(int n = 1) { player.StepFrames(n, 1.0f / 60.0f); }
   void Seconds(float s) { player.StepSeconds(s, 1.0f / 60.0f); }
-  GameObject* At(const std::string& path) { return SceneManager::GetActiveScene().FindPath(path); }
   bool On(const std::string& path) {
     GameObject* g = At(path);
     return g && g->activeInHierarchy();
@@ -82,10 +68,6 @@ class InsectLessonTest : public ::testing::Test {
     Frame();
   }
 
-  fs::path data;
-  std::vector<bool> titles;
-  Logic_AR_4* lesson = nullptr;
-  Player player;
 };
 
 TEST_F(InsectLessonTest, LoopsStartUnderTheIntroAndTheButterflyKeepsNoChannel) {
@@ -177,7 +159,9 @@ TEST_F(InsectLessonTest, ACatchSilencesTheOthersUntilTheCardCloses) {
   Frame();
   // Every loop again, the caught cicada's too, and the music.
   for (int id = 0; id < Logic_AR_4::kInsects; ++id)
-    if (!Logic_AR_4::soundArray[id].empty()) EXPECT_TRUE(Audible(id)) << id;
+    if (!Logic_AR_4::soundArray[id].empty()) {
+      EXPECT_TRUE(Audible(id)) << id;
+    }
   EXPECT_FALSE(bgm->isPaused());
   EXPECT_FALSE(lesson->catching);
 }
@@ -193,7 +177,9 @@ TEST_F(InsectLessonTest, PausingTheLoopsNeverTouchesASoundTheLessonDidNotStart) 
   EXPECT_FALSE(Channel(lost)->isPaused());
   EXPECT_TRUE(Channel(lost)->isPlaying());
   for (int id = 1; id < Logic_AR_4::kInsects; ++id)
-    if (!Logic_AR_4::soundArray[id].empty()) EXPECT_FALSE(Audible(id)) << id;
+    if (!Logic_AR_4::soundArray[id].empty()) {
+      EXPECT_FALSE(Audible(id)) << id;
+    }
   EXPECT_EQ(TextOf("Canvas/knowledge/knowledgeTitle"), "无声");
 }
 

@@ -14,6 +14,7 @@
 #include "framework/core/AppSignals.h"
 #include "lessons/iron_making/IronMakingLesson.h"
 #include "lessons/iron_making/Logic_AR_5.h"
+#include "tests/lessons/LessonSceneTest.h"
 #include "toolkit/lesson/LessonKit.h"
 
 using namespace engine;
@@ -21,40 +22,16 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class IronLessonTest : public ::testing::Test {
+class IronLessonTest : public lesson_test::LessonSceneTest<Logic_AR_5> {
  protected:
-  void SetUp() override {
-    data = fs::temp_directory_path() / ("iron-lesson-" + std::to_string(::getpid()));
-    fs::create_directories(data);
-    Application::s.persistentDataPath = data.string();
-    Application::s.streamingAssetsPath = MUSEUM_BUILD_CONTENT;
-    Application::s.developmentBuild = true;
-    Signals::Get<TitlePadSignal>().AddListener(SignalKey{this, "title"}, [this](bool b) { titles.push_back(b); });
-    RegisterIronMakingLesson();
-    auto op = SceneManager::LoadSceneAsync(iron_making::kSceneName);
-    ASSERT_TRUE(player.StepUntil([&] { return op->isDone(); }, 5));
-    lesson = FindObjectOfType<Logic_AR_5>();
-    ASSERT_NE(lesson, nullptr);
-    SimpleAudioMgr::Instance();
-    ASSERT_TRUE(player.StepUntil([] { return SimpleAudioMgr::_resLoaded; }, 5));
-  }
-  void TearDown() override { fs::remove_all(data); }
+  void SetUp() override { ASSERT_NO_FATAL_FAILURE(LoadLesson(RegisterIronMakingLesson, iron_making::kSceneName)); }
 
-  void Frame(int n = 1) { player.StepFrames(n, 1.0f / 60.0f); }
-  GameObject* At(const std::string& path) { return SceneManager::GetActiveScene().FindPath(path); }
   bool On(const std::string& path) {
     GameObject* g = At(path);
     return g && g->activeInHierarchy();
   }
   AudioTrack* Sfx() { return SimpleAudioMgr::Instance()->GetTrack(TrackType::Sfx); }
-  int ChannelsPlaying(const std::string& clip) {
-    int n = 0;
-    for (int i = 0; i < Sfx()->channelNum; ++i) {
-      AudioSource* s = Sfx()->GetTrack(i);
-      n += s && s->isPlaying() && s->clip() && s->clip()->name == clip;
-    }
-    return n;
-  }
+  int ChannelsPlaying(const std::string& clip) { return Playing(TrackType::Sfx, clip); }
   // An accepted drop, as the widget reports it.
   void Accept(MoveToRect* item) {
     item->onComplete.Invoke();
@@ -62,10 +39,6 @@ class IronLessonTest : public ::testing::Test {
   }
   MoveToRect* Drop(int k) { return lesson->step4padmoverects[k].get(); }
 
-  Player player;
-  fs::path data;
-  Logic_AR_5* lesson = nullptr;
-  std::vector<bool> titles;
 };
 
 TEST_F(IronLessonTest, OpensOnItsIntroPadWithTheTitleShown) {

@@ -12,30 +12,15 @@
 #include "framework/core/AppSignals.h"
 #include "lessons/reveal_match/Logic_AR_31.h"
 #include "lessons/reveal_match/RevealMatchLesson.h"
-#include "tests/Scratch.h"
+#include "tests/lessons/LessonSceneTest.h"
 
 using namespace engine;
 
 namespace {
 
-class RevealMatchTest : public ::testing::Test {
+class RevealMatchTest : public lesson_test::LessonSceneTest<Logic_AR_31> {
  protected:
-  void SetUp() override {
-    testing_scratch::UseBuiltContent(scratch);
-    Application::s.developmentBuild = true;
-    Signals::Get<TitlePadSignal>().AddListener(SignalKey{this, "title"}, [this](bool b) { titles.push_back(b); });
-    RegisterRevealMatchLesson();
-    auto op = SceneManager::LoadSceneAsync(reveal_match::kSceneName);
-    ASSERT_TRUE(player.StepUntil([&] { return op->isDone(); }, 5));
-    lesson = FindObjectOfType<Logic_AR_31>();
-    ASSERT_NE(lesson, nullptr);
-    SimpleAudioMgr::Instance();
-    ASSERT_TRUE(player.StepUntil([] { return SimpleAudioMgr::_resLoaded; }, 5));
-  }
-  void TearDown() override { Signals::Get<TitlePadSignal>().RemoveListener(SignalKey{this, "title"}); }
-
-  void Frame(int n = 1) { player.StepFrames(n, 1.0f / 60.0f); }
-  void Wait(float seconds) { Frame(static_cast<int>(seconds * 60.0f + 0.5f)); }
+  void SetUp() override { ASSERT_NO_FATAL_FAILURE(LoadLesson(RegisterRevealMatchLesson, reveal_match::kSceneName)); }
   bool On(const Handle<GameObject>& g) { return g && g->activeInHierarchy(); }
   bool On(Button* b) { return b && b->gameObject()->activeInHierarchy(); }
   bool On(const Handle<Button>& b) { return On(b.get()); }
@@ -45,15 +30,7 @@ class RevealMatchTest : public ::testing::Test {
   }
   void Card(int i) { lesson->SelectLineItem(i); }
   bool CardShown(int i) { return On(lesson->_lineItems[i].obj); }
-  int Playing(const std::string& clip) {
-    AudioTrack* sfx = SimpleAudioMgr::Instance()->GetTrack(TrackType::Sfx);
-    int n = 0;
-    for (int i = 0; i < sfx->channelNum; ++i) {
-      AudioSource* s = sfx->GetTrack(i);
-      n += s && s->isPlaying() && s->clip() && s->clip()->name == clip;
-    }
-    return n;
-  }
+  int Playing(const std::string& clip) { return LessonSceneTest::Playing(TrackType::Sfx, clip); }
 
   // Through the chooser into the pair game, its intro pop closed: the clock runs.
   void IntoPairGame() {
@@ -64,11 +41,6 @@ class RevealMatchTest : public ::testing::Test {
     Tap(lesson->linePopClose);
     ASSERT_FLOAT_EQ(lesson->leftTime, 60);
   }
-
-  testing_scratch::ScratchDir scratch{"reveal-match"};
-  Logic_AR_31* lesson = nullptr;
-  std::vector<bool> titles;
-  Player player;
 };
 
 TEST_F(RevealMatchTest, ChooserOpensOneActivityAfterAnotherAndIgnoresLockedOnesSilently) {

@@ -14,31 +14,16 @@
 #include "framework/core/AppSignals.h"
 #include "lessons/train/Logic_AR_25.h"
 #include "lessons/train/TrainLesson.h"
-#include "tests/Scratch.h"
+#include "tests/lessons/LessonSceneTest.h"
 #include "toolkit/markers/ObjectMarker.h"
 
 using namespace engine;
 
 namespace {
 
-class TrainLessonTest : public ::testing::Test {
+class TrainLessonTest : public lesson_test::LessonSceneTest<Logic_AR_25> {
  protected:
-  void SetUp() override {
-    testing_scratch::UseBuiltContent(scratch);
-    Application::s.developmentBuild = true;
-    Signals::Get<TitlePadSignal>().AddListener(SignalKey{this, "title"}, [this](bool b) { titles.push_back(b); });
-    RegisterTrainLesson();
-    auto op = SceneManager::LoadSceneAsync(train_lesson::kSceneName);
-    ASSERT_TRUE(player.StepUntil([&] { return op->isDone(); }, 5));
-    lesson = FindObjectOfType<Logic_AR_25>();
-    ASSERT_NE(lesson, nullptr);
-    SimpleAudioMgr::Instance();
-    ASSERT_TRUE(player.StepUntil([] { return SimpleAudioMgr::_resLoaded; }, 5));
-  }
-  void TearDown() override { Signals::Get<TitlePadSignal>().RemoveListener(SignalKey{this, "title"}); }
-
-  void Frame(int n = 1) { player.StepFrames(n, 1.0f / 60.0f); }
-  void Wait(float seconds) { Frame(static_cast<int>(seconds * 60.0f + 0.5f)); }
+  void SetUp() override { ASSERT_NO_FATAL_FAILURE(LoadLesson(RegisterTrainLesson, train_lesson::kSceneName)); }
   template <class T>
   static bool On(const Handle<T>& h) {
     if constexpr (std::is_same_v<T, GameObject>) return h && h->activeInHierarchy();
@@ -46,15 +31,6 @@ class TrainLessonTest : public ::testing::Test {
   }
   Button* Spot(int i) { return lesson->step2Spots->GetComponentsInChildren<Button>(true)[i]; }
   float BgX() { return lesson->step4Bg->transform()->localPosition().x; }
-  int Playing(TrackType track, const std::string& clip) {
-    AudioTrack* t = SimpleAudioMgr::Instance()->GetTrack(track);
-    int n = 0;
-    for (int i = 0; i < t->channelNum; ++i) {
-      AudioSource* s = t->GetTrack(i);
-      n += s && s->isPlaying() && s->clip() && s->clip()->name == clip;
-    }
-    return n;
-  }
   void IntoStep2() {
     lesson->popExitButton->Press();
     lesson->step1Spot->Press();
@@ -73,11 +49,6 @@ class TrainLessonTest : public ::testing::Test {
     ASSERT_TRUE(On(lesson->step4));
     lesson->step4PaiziNext->Press();
   }
-
-  testing_scratch::ScratchDir scratch{"train-lesson"};
-  Logic_AR_25* lesson = nullptr;
-  std::vector<bool> titles;
-  Player player;
 };
 
 TEST_F(TrainLessonTest, SpotsCountFromTheFirstAndOnlyAllOfThemUnlockTheLongPress) {
