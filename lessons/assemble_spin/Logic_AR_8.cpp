@@ -7,6 +7,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/input/Screen.h"
+#include "framework/utility/SceneRefs.h"
 #include "toolkit/lesson/LessonKit.h"
 #include "toolkit/markers/ObjectMarker.h"
 #include "toolkit/markers/ObjectMarkerUISync.h"
@@ -15,13 +16,7 @@ using namespace engine;
 
 namespace {
 
-template <class T>
-void SetOn(const Handle<T>& h, bool on) {
-  if (T* t = h.get()) {
-    if constexpr (std::is_same_v<T, GameObject>) t->SetActive(on);
-    else t->gameObject()->SetActive(on);
-  }
-}
+using scene_refs::SetOn;
 
 // The marker that the marker sync on `go` names, or nothing (reported) when there is no sync or the
 // registry has no such marker.

@@ -10,33 +10,18 @@
 #include "engine/ui/RectTransformUtility.h"
 #include "engine/util/Format.h"
 #include "framework/recognition/ArRigDisposal.h"
+#include "framework/utility/SceneRefs.h"
 #include "toolkit/lesson/LessonKit.h"
 
 using namespace engine;
 
 namespace {
 
-// An element of a scene list; an index outside the list, or a missing element, reads as nothing.
+using scene_refs::SetOn;
+using scene_refs::At;
 template <class T>
 T* At(const std::vector<Handle<T>>& list, int i, const char* what) {
-  if (i >= 0 && i < static_cast<int>(list.size()))
-    if (T* t = list[i].get()) return t;
-  Debug::LogError(std::string("Logic_AR_17: ") + what + "[" + std::to_string(i) + "] is missing in the scene");
-  return nullptr;
-}
-
-template <class T>
-void SetOn(const Handle<T>& h, bool on) {
-  if (T* t = h.get()) {
-    if constexpr (std::is_same_v<T, GameObject>) t->SetActive(on);
-    else t->gameObject()->SetActive(on);
-  }
-}
-template <class T>
-void SetOn(T* t, bool on) {
-  if (!t) return;
-  if constexpr (std::is_same_v<T, GameObject>) t->SetActive(on);
-  else t->gameObject()->SetActive(on);
+  return scene_refs::At(list, i, "Logic_AR_17", what);
 }
 
 bool AllTrue(const std::vector<bool>& v) { return std::all_of(v.begin(), v.end(), [](bool b) { return b; }); }

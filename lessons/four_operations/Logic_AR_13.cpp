@@ -2,11 +2,19 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "framework/utility/SceneRefs.h"
 #include "toolkit/lesson/LessonKit.h"
 
 using namespace engine;
 
 namespace {
+
+using scene_refs::SetOn;
+using scene_refs::At;
+template <class T>
+T* At(const std::vector<Handle<T>>& list, int i, const char* what) {
+  return scene_refs::At(list, i, "Logic_AR_13", what);
+}
 
 constexpr int kOperations = 4;
 
@@ -24,18 +32,6 @@ const OpLayout kLayout[kOperations] = {
     {0, {-238, 315}, {0, 304, 0}, 0, {49, 299}},
     {0, {313.4f, 315}, {319, 340, 0}, -30, {163.6687f, 481.2318f}},
 };
-
-template <class T>
-T* At(const std::vector<Handle<T>>& list, int i, const char* what) {
-  if (i >= 0 && i < static_cast<int>(list.size()))
-    if (T* t = list[i].get()) return t;
-  Debug::LogError(std::string("Logic_AR_13: ") + what + "[" + std::to_string(i) + "] is missing in the scene");
-  return nullptr;
-}
-
-void SetOn(GameObject* go, bool on) {
-  if (go) go->SetActive(on);
-}
 
 }  // namespace
 

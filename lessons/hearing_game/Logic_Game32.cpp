@@ -7,6 +7,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/util/Format.h"
+#include "framework/utility/SceneRefs.h"
 #include "toolkit/lesson/LessonKit.h"
 
 using namespace engine;
@@ -15,21 +16,8 @@ const Color Logic_Game32::kRestTint{0.41f, 0.82f, 0.71f, 1};
 
 namespace {
 
-template <class T>
-T* At(const std::vector<Handle<T>>& list, int i) {
-  return i >= 0 && i < static_cast<int>(list.size()) ? list[i].get() : nullptr;
-}
-
-template <class T>
-void SetOn(T* t, bool on) {
-  if (!t) return;
-  if constexpr (std::is_same_v<T, GameObject>) t->SetActive(on);
-  else t->gameObject()->SetActive(on);
-}
-template <class T>
-void SetOn(const Handle<T>& h, bool on) {
-  SetOn(h.get(), on);
-}
+using scene_refs::SetOn;
+using scene_refs::At;
 
 }  // namespace
 

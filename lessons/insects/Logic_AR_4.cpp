@@ -11,25 +11,20 @@
 #include "engine/tween/UiTweens.h"
 #include "engine/ui/CanvasGroup.h"
 #include "framework/audio/SimpleAudioMgr.h"
+#include "framework/utility/SceneRefs.h"
 #include "toolkit/lesson/LessonKit.h"
 
 using namespace engine;
 
 namespace {
 
+using scene_refs::SetOn;
+using scene_refs::At;
+
 const std::string kIndent = "<color=#00000000>空格</color>";
 constexpr const char* kAnimalLayer = "Animal";
 const Vector3 kNetStart{0, 28.4f, 4.9f};
 const Vector3 kNetCarryRotation{0, -33.879f, -47};
-
-template <class T>
-T* At(const std::vector<Handle<T>>& list, int i) {
-  return i >= 0 && i < static_cast<int>(list.size()) ? list[i].get() : nullptr;
-}
-
-void SetOn(GameObject* go, bool on) {
-  if (go) go->SetActive(on);
-}
 
 // "(Clone)" is what an instantiated template adds to its name.
 std::string WithoutClone(std::string name) {

@@ -11,33 +11,21 @@
 #include "engine/tween/UiTweens.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/util/Format.h"
+#include "framework/utility/SceneRefs.h"
 #include "toolkit/lesson/LessonKit.h"
 
 using namespace engine;
 
 namespace {
 
-const char* kRubLoop = "搓泥条";
-
-// An element of a scene array; a missing one is reported once per call site and reads as nothing.
+using scene_refs::SetOn;
+using scene_refs::At;
 template <class T>
 T* At(const std::vector<Handle<T>>& list, int i, const char* what) {
-  if (i >= 0 && i < static_cast<int>(list.size()))
-    if (T* t = list[i].get()) return t;
-  Debug::LogError(std::string("Logic_AR_5: ") + what + "[" + std::to_string(i) + "] is missing in the scene");
-  return nullptr;
+  return scene_refs::At(list, i, "Logic_AR_5", what);
 }
 
-void SetOn(GameObject* go, bool on) {
-  if (go) go->SetActive(on);
-}
-template <class T>
-void SetOn(const Handle<T>& h, bool on) {
-  if (T* t = h.get()) {
-    if constexpr (std::is_same_v<T, GameObject>) t->SetActive(on);
-    else t->gameObject()->SetActive(on);
-  }
-}
+const char* kRubLoop = "搓泥条";
 
 // Puts an object at a local pose at once (before it is shown).
 void Place(GameObject* go, Vector3 pos, Vector3 euler, float scale = -1) {

@@ -8,11 +8,19 @@
 #include "engine/core/Time.h"
 #include "engine/tween/UiTweens.h"
 #include "engine/util/Format.h"
+#include "framework/utility/SceneRefs.h"
 #include "toolkit/lesson/LessonKit.h"
 
 using namespace engine;
 
 namespace {
+
+using scene_refs::SetOn;
+using scene_refs::At;
+template <class T>
+T* At(const std::vector<Handle<T>>& list, int i, const char* what) {
+  return scene_refs::At(list, i, "Logic_AR_31", what);
+}
 
 // The buttons whose pops wait for their own close button: fixed by the sky picture, whatever popquest says.
 constexpr int kQuestionButtons[] = {6, 11, 13, 18, 21, 25, 28};
@@ -20,22 +28,6 @@ constexpr int kQuestionButtons[] = {6, 11, 13, 18, 21, 25, 28};
 constexpr float kMatchBonus = 5;
 constexpr float kBlinkStep = 0.3f;
 constexpr int kBlinkLoops = 5;
-
-template <class T>
-T* At(const std::vector<Handle<T>>& list, int i, const char* what) {
-  if (i >= 0 && i < static_cast<int>(list.size()))
-    if (T* t = list[i].get()) return t;
-  Debug::LogError(std::string("Logic_AR_31: ") + what + "[" + std::to_string(i) + "] is missing in the scene");
-  return nullptr;
-}
-
-template <class T>
-void SetOn(const Handle<T>& h, bool on) {
-  if (T* t = h.get()) {
-    if constexpr (std::is_same_v<T, GameObject>) t->SetActive(on);
-    else t->gameObject()->SetActive(on);
-  }
-}
 
 template <class T>
 Handle<T> Part(Transform* card, const char* name, int index) {

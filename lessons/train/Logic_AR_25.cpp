@@ -6,11 +6,14 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/tween/TransformTweens.h"
+#include "framework/utility/SceneRefs.h"
 #include "toolkit/lesson/LessonKit.h"
 
 using namespace engine;
 
 namespace {
+
+using scene_refs::SetOn;
 
 // Local x of the station background: the two named places, and the departure's place.
 constexpr float kPlace1 = 1036.26f;
@@ -20,14 +23,6 @@ constexpr float kSwipeSeconds = 0.5f;
 // The departure clock wraps after this many seconds; the sequence plays at four times real time.
 constexpr float kClockWrap = 10;
 constexpr float kSequenceSpeed = 4;
-
-template <class T>
-void SetOn(const Handle<T>& h, bool on) {
-  if (T* t = h.get()) {
-    if constexpr (std::is_same_v<T, GameObject>) t->SetActive(on);
-    else t->gameObject()->SetActive(on);
-  }
-}
 
 }  // namespace
 

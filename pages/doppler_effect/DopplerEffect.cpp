@@ -10,6 +10,7 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Text.h"
+#include "framework/utility/SceneRefs.h"
 #include "toolkit/pagekit/Game_End.h"
 
 using namespace engine;
@@ -18,13 +19,7 @@ using pagekit::SetActive;
 
 namespace {
 
-void SetOn(Component* c, bool on) {
-  if (c) c->gameObject()->SetActive(on);
-}
-
-void SetOn(GameObject* g, bool on) {
-  if (g) g->SetActive(on);
-}
+using scene_refs::SetOn;
 
 void SetSprite(Button* b, const std::shared_ptr<Sprite>& s) {
   if (auto* img = b ? b->GetComponent<Image>() : nullptr) img->setSprite(s);

@@ -11,6 +11,7 @@
 #include "engine/tween/RenderTweens.h"
 #include "engine/tween/TransformTweens.h"
 #include "engine/tween/UiTweens.h"
+#include "framework/utility/SceneRefs.h"
 #include "toolkit/pagekit/ControParent.h"
 #include "toolkit/pagekit/Game_End.h"
 #include "toolkit/pagekit/Kem_RotateModel.h"
@@ -20,16 +21,11 @@ using pagekit::Child;
 
 namespace {
 
+using scene_refs::SetOn;
+
 // One flash: the flash ease's default count stops a tween a third of the way, which would leave the sheet
 // below the screen and the backdrop nearly clear.
 constexpr float kOneFlash = 1;
-
-void SetOn(GameObject* g, bool on) {
-  if (g) g->SetActive(on);
-}
-void SetOn(Component* c, bool on) {
-  if (c) c->gameObject()->SetActive(on);
-}
 
 Kem_RotateModel* Rotator() {
   Kem_RotateModel* r = Kem_RotateModel::Instance();

@@ -10,6 +10,7 @@
 #include "engine/tween/UiTweens.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/util/Format.h"
+#include "framework/utility/SceneRefs.h"
 #include "toolkit/pagekit/ControParent.h"
 #include "toolkit/pagekit/Game_End.h"
 #include "toolkit/pagekit/Kem_RotateModel.h"
@@ -19,13 +20,7 @@ using pagekit::Child;
 
 namespace {
 
-void SetOn(Component* c, bool on) {
-  if (c) c->gameObject()->SetActive(on);
-}
-
-void SetOn(GameObject* g, bool on) {
-  if (g) g->SetActive(on);
-}
+using scene_refs::SetOn;
 
 Button* ButtonAt(Transform* t) { return t ? t->GetComponent<Button>() : nullptr; }
 

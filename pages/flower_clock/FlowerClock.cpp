@@ -16,6 +16,7 @@
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
 #include "framework/anim/AnimatorEx.h"
+#include "framework/utility/SceneRefs.h"
 #include "pages/flower_clock/FlowerClockPage.h"
 #include "toolkit/pagekit/ControParent.h"
 #include "toolkit/pagekit/Game_End.h"
@@ -24,13 +25,11 @@ using namespace engine;
 
 namespace {
 
+using scene_refs::SetOn;
+
 Transform* Child(Transform* t, int i) {
   if (!t || i < 0 || i >= t->childCount()) return nullptr;
   return t->GetChild(i);
-}
-
-void SetOn(Transform* t, bool on) {
-  if (t) t->gameObject()->SetActive(on);
 }
 
 template <class T>

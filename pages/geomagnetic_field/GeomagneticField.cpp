@@ -9,6 +9,7 @@
 #include "engine/tween/TransformTweens.h"
 #include "engine/tween/UiTweens.h"
 #include "framework/core/AppSignals.h"
+#include "framework/utility/SceneRefs.h"
 #include "toolkit/pagekit/ControParent.h"
 #include "toolkit/pagekit/Game_End.h"
 #include "toolkit/pagekit/Kem_RotateModel.h"
@@ -18,13 +19,7 @@ using pagekit::Child;
 
 namespace {
 
-void SetOn(GameObject* g, bool on) {
-  if (g) g->SetActive(on);
-}
-
-void SetOn(Button* b, bool on) {
-  if (b) b->gameObject()->SetActive(on);
-}
+using scene_refs::SetOn;
 
 Kem_RotateModel* Rotator() {
   Kem_RotateModel* r = Kem_RotateModel::Instance();

@@ -14,6 +14,7 @@
 #include "engine/tween/UiTweens.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/util/Format.h"
+#include "framework/utility/SceneRefs.h"
 #include "toolkit/pagekit/Game_End.h"
 
 using namespace engine;
@@ -21,11 +22,9 @@ using pagekit::Child;
 
 namespace {
 
-constexpr const char* kStepNames[AR_24_Contro::kParts + 1] = {"Start", "Dance", "Photo", "TakePhoto", "Complete"};
+using scene_refs::SetOn;
 
-void SetOn(GameObject* g, bool on) {
-  if (g) g->SetActive(on);
-}
+constexpr const char* kStepNames[AR_24_Contro::kParts + 1] = {"Start", "Dance", "Photo", "TakePhoto", "Complete"};
 
 }  // namespace
 

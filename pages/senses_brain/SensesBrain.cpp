@@ -8,12 +8,15 @@
 #include "engine/input/Screen.h"
 #include "engine/tween/TransformTweens.h"
 #include "engine/tween/UiTweens.h"
+#include "framework/utility/SceneRefs.h"
 #include "toolkit/pagekit/Game_End.h"
 
 using namespace engine;
 using pagekit::Child;
 
 namespace {
+
+using scene_refs::SetOn;
 
 // One sense: its button name, the figure's state, and the object's scale and anchored Y while it acts and
 // once it is put back (the painting moves its animation instead and keeps its scale).
@@ -39,24 +42,9 @@ int SenseIndex(const std::string& name) {
   return -1;
 }
 
-void SetOn(GameObject* g, bool on) {
-  if (g) g->SetActive(on);
-}
-
-void SetOn(Component* c, bool on) {
-  if (c) c->gameObject()->SetActive(on);
-}
-
 RectTransform* Rt(Transform* t) { return t ? t->gameObject()->rectTransform() : nullptr; }
 
 Image* ImageOf(Transform* t) { return t ? t->GetComponent<Image>() : nullptr; }
-
-void SetAlpha(Graphic* g, float a) {
-  if (!g) return;
-  Color c = g->color();
-  c.a = a;
-  g->setColor(c);
-}
 
 // Only child `index` of `t` stays active.
 void OnlyChild(Transform* t, int index) {

@@ -7,6 +7,7 @@
 #include "engine/tween/UiTweens.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Text.h"
+#include "framework/utility/SceneRefs.h"
 #include "toolkit/pagekit/Game_End.h"
 
 using namespace engine;
@@ -14,13 +15,7 @@ using pagekit::Child;
 
 namespace {
 
-void SetOn(GameObject* g, bool on) {
-  if (g) g->SetActive(on);
-}
-
-void SetOn(Component* c, bool on) {
-  if (c) c->gameObject()->SetActive(on);
-}
+using scene_refs::SetOn;
 
 TextMeshLabel* LabelOf(Transform* t) { return t ? t->GetComponent<TextMeshLabel>() : nullptr; }
 

@@ -12,6 +12,7 @@
 #include "engine/tween/RenderTweens.h"
 #include "engine/tween/TransformTweens.h"
 #include "engine/tween/Tween.h"
+#include "framework/utility/SceneRefs.h"
 #include "toolkit/pagekit/ControParent.h"
 #include "toolkit/pagekit/Game_End.h"
 
@@ -21,9 +22,7 @@ using pagekit::SetActive;
 
 namespace {
 
-void SetOn(GameObject* g, bool on) {
-  if (g) g->SetActive(on);
-}
+using scene_refs::SetOn;
 
 bool Has(const std::vector<int>& v, int x) { return std::find(v.begin(), v.end(), x) != v.end(); }
 

@@ -6,6 +6,7 @@
 #include "engine/tween/TransformTweens.h"
 #include "engine/tween/UiTweens.h"
 #include "engine/ui/Text.h"
+#include "framework/utility/SceneRefs.h"
 #include "toolkit/pagekit/Game_End.h"
 
 using namespace engine;
@@ -13,9 +14,7 @@ using pagekit::Child;
 
 namespace {
 
-void SetOn(Component* c, bool on) {
-  if (c) c->gameObject()->SetActive(on);
-}
+using scene_refs::SetOn;
 
 void Wire(Button* b, const char* who, const char* what, std::function<void()> fn) {
   if (!b) {
