@@ -81,15 +81,7 @@ void AR_3_UIContro::Awake() {
         });
     }
 
-  title_.backdrop = pop ? pop->GetComponent<Image>() : nullptr;
-  title_.scaled = card;
-  title_.openDuration = 0.5f;
-  title_.openEase = tw::Ease::OutBounce;
-  title_.backdropAlpha = 135 / 255.0f;
-  title_.fadeDuration = 0.2f;
-  title_.fadeEase = tw::Ease::Linear;
-  title_.closeDuration = 0.35f;
-  title_.closeEase = tw::Ease::Linear;
+  title_ = pagekit::TitlePop::Bouncing(pop ? pop->GetComponent<Image>() : nullptr, card, 135 / 255.0f);
   if (Image* img = title_.backdrop.get()) img->setColor(Color(0, 0, 0, 0));
 
   downPanel_.panel = down ? down->gameObject()->rectTransform() : nullptr;

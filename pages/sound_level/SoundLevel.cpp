@@ -24,15 +24,7 @@ TextMeshLabel* LabelOf(Transform* t) { return t ? t->GetComponent<TextMeshLabel>
 Transform* AR_12_Contro::HotPoint(int i) const { return Child(hopPointParent.get(), i); }
 
 void AR_12_Contro::Awake() {
-  title_.backdrop = popTitle ? popTitle->GetComponent<Image>() : nullptr;
-  title_.scaled = Child(popTitle.get(), 0);
-  title_.openDuration = 0.5f;
-  title_.openEase = tw::Ease::OutBounce;
-  title_.backdropAlpha = kTitleAlpha;
-  title_.fadeDuration = 0.2f;
-  title_.fadeEase = tw::Ease::Linear;
-  title_.closeDuration = 0.35f;
-  title_.closeEase = tw::Ease::Linear;
+  title_ = pagekit::TitlePop::Bouncing(popTitle ? popTitle->GetComponent<Image>() : nullptr, Child(popTitle.get(), 0), kTitleAlpha);
 
   tip_.panel = tips;
   tip_.axis = pagekit::SlidePanel::Axis::X;

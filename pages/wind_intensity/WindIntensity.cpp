@@ -65,15 +65,7 @@ void AR_14_Contro::Awake() {
   }
   PushData();
 
-  title_.backdrop = pop_title ? pop_title->GetComponent<Image>() : nullptr;
-  title_.scaled = Child(pop_title.get(), 0);
-  title_.openDuration = 0.5f;
-  title_.openEase = tw::Ease::OutBounce;
-  title_.backdropAlpha = kTitleAlpha;
-  title_.fadeDuration = 0.2f;
-  title_.fadeEase = tw::Ease::Linear;
-  title_.closeDuration = 0.35f;
-  title_.closeEase = tw::Ease::Linear;
+  title_ = pagekit::TitlePop::Bouncing(pop_title ? pop_title->GetComponent<Image>() : nullptr, Child(pop_title.get(), 0), kTitleAlpha);
 }
 
 void AR_14_Contro::Start() {

@@ -42,6 +42,17 @@ void SetActive(Transform* t, bool on) {
 
 // --- title pop ---
 
+TitlePop TitlePop::Bouncing(engine::Image* backdrop, engine::Transform* scaled, float alpha) {
+  TitlePop t;
+  t.backdrop = backdrop;
+  t.scaled = scaled;
+  t.openEase = engine::tw::Ease::OutBounce;
+  t.backdropAlpha = alpha;
+  t.fadeEase = engine::tw::Ease::Linear;
+  t.closeEase = engine::tw::Ease::Linear;
+  return t;
+}
+
 void TitlePop::Open() {
   Image* img = backdrop.get();
   Transform* t = scaled.get();

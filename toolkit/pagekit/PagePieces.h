@@ -39,6 +39,10 @@ struct TitlePop {
   float closeDuration = 0.35f;
   engine::tw::Ease closeEase = engine::tw::Ease::Unset;
 
+  // The pages' usual title: bounces open in 0.5 s, its backdrop fades in to `alpha` in 0.2 s, it shrinks
+  // away in 0.35 s.
+  static TitlePop Bouncing(engine::Image* backdrop, engine::Transform* scaled, float alpha);
+
   // Backdrop transparent at once, the object grown from 0, then the backdrop faded in.
   void Open();
   // Backdrop cleared at once, the object shrunk to 0, then `closed`; an opening still running is killed.
